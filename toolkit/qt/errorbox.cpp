@@ -1,0 +1,72 @@
+#include "toolkit/qt/errorbox.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <cstdlib>
+#include <exception>
+
+namespace toolkit {
+
+namespace {
+
+int g_errorBoxesShown = 0;
+
+std::string MessageOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown exception";
+    }
+}
+
+}  // namespace
+
+std::string ErrorBoxText(const std::string& message)
+{
+    std::string text = message;
+    if (text.empty() || text.back() != '.')
+        text += '.';
+    text += "\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.";
+    return text;
+}
+
+std::string ErrorBoxCaption()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+}
+
+void ShowErrorBox(const std::string& message)
+{
+    ++g_errorBoxesShown;
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(ErrorBoxCaption()),
+                    QString::fromStdString(ErrorBoxText(message)), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("errorBox"));
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    box.addButton(QMessageBox::Abort);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+    if (box.clickedButton() != ok)
+        std::_Exit(EXIT_SUCCESS);
+}
+
+void Guard(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        ShowErrorBox(MessageOf(std::current_exception()));
+    }
+}
+
+int ErrorBoxesShown() { return g_errorBoxesShown; }
+
+}  // namespace toolkit
