@@ -4,8 +4,10 @@
 #include "toolkit/qt/errorbox.h"
 #include "toolkit/qt/focusenter.h"
 
+
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,15 +43,19 @@ QFont PixelFont(const QFont& base, int pixels)
     return font;
 }
 
-// "Consolas" where it exists; elsewhere the system's fixed-pitch face, so that the
-// blanks of the score cells still right-align the numbers.
+// "Consolas" where it exists; elsewhere the first face that really draws at a fixed pitch,
+// so that the blanks of the score cells still right-align the numbers.
 QFont ScoreFont()
 {
-    const QString preferred = QStringLiteral("Consolas");
-    QFont font = QFontDatabase::families().contains(preferred) ? QFont(preferred)
-                                                               : QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
+    QStringList candidates{QStringLiteral("Consolas"), QFontDatabase::systemFont(QFontDatabase::FixedFont).family()};
+    candidates += QFontDatabase::families();
+    for (const QString& family : candidates) {
+        QFont font(family);
+        font.setPixelSize(kWindowFontPixels);
+        if (QFontInfo(font).family() == family && QFontInfo(font).fixedPitch())
+            return font;
+    }
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(kWindowFontPixels);
     return font;
 }

@@ -1,0 +1,78 @@
+#include "recordfile.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace testsupport {
+
+TLocal MakeLocal(const TRow& row)
+{
+    TLocal local = ZeroLocal();
+    const bool fits = SetFieldText(local.NameLux, row.Lux) && SetFieldText(local.NameFra, row.Fra) &&
+                      SetFieldText(local.NameGer, row.Ger) && SetFieldText(local.Township, row.Township) &&
+                      SetFieldText(local.Canton, row.Canton);
+    if (!fits)
+        throw std::invalid_argument("a test row does not fit in a record: " + row.Lux);
+    local.Ward = row.Ward;
+    return local;
+}
+
+std::string RecordBytes(const std::vector<TRow>& rows)
+{
+    std::string bytes;
+    for (const TRow& row : rows) {
+        const TLocal local = MakeLocal(row);
+        bytes.append(reinterpret_cast<const char*>(&local), sizeof local);
+    }
+    return bytes;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TTempWorkDir::TTempWorkDir() : m_previous(std::filesystem::current_path())
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavr2-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+    std::filesystem::current_path(m_path);
+}
+
+TTempWorkDir::~TTempWorkDir()
+{
+    std::error_code ignored;
+    std::filesystem::current_path(m_previous, ignored);
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+void TTempWorkDir::WriteData(const std::string& bytes) const { WriteFile(m_path / "tavr2.dat", bytes); }
+
+std::vector<TRow> SampleRows()
+{
+    return {
+        {"Äischen", "Eischen", "Eischen", "Habscht", "Capellen", 'S'},
+        {"Klierf", "Clervaux", "Clerf", "Klierf", "Klierf", 'N'},
+        {"Iechternach", "Echternach", "Echternach", "Iechternach", "Iechternach", 'O'},
+        {"Miersch", "Mersch", "Mersch", "Miersch", "Miersch", 'Z'},
+        {"Éilereng", "Ehlerange", "Ehleringen", "Suessem", "Esch-Uelzecht", 'S'},
+        {"Bartreng", "Bertrange", "Bartringen", "Bartreng", "Lëtzebuerg", 'Z'},
+    };
+}
+
+}  // namespace testsupport

@@ -1,0 +1,54 @@
+#include "windowtest.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace testsupport {
+
+void TWindowTest::Start(const std::vector<TRow>& rows) { StartOnBytes(RecordBytes(rows)); }
+
+void TWindowTest::StartOnBytes(const std::optional<std::string>& bytes)
+{
+    m_dir = std::make_unique<TTempWorkDir>();
+    if (bytes) {
+        m_dir->WriteData(*bytes);
+        m_dataBefore = *bytes;
+    }
+    m_boxes = std::make_unique<TBoxAnswerer>();
+    m_window = CreateMainWindow();
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TWindowTest::TearDown()
+{
+    m_window.reset();
+    if (m_dir && !m_dataBefore.empty()) {
+        EXPECT_EQ(ReadFile(m_dir->Path() / "tavr2.dat"), m_dataBefore) << "the data file changed";
+    }
+    m_boxes.reset();
+    m_dir.reset();
+}
+
+void TWindowTest::ClickQuestion() { QTest::mouseClick(m_window->btQuestion, Qt::LeftButton); }
+
+void TWindowTest::ChooseMode(int mode)
+{
+    QAction* const items[] = {nullptr, W().mQuizLocalLux, W().mQuizLocalGerFra, W().mQuizTownship, W().mQuizCanton,
+                              W().mQuizWard};
+    items[mode]->trigger();
+}
+
+void TWindowTest::Type(QWidget* field, const QString& text)
+{
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClicks(field, text);
+}
+
+QWidget* TWindowTest::Focused() const { return QApplication::focusWidget(); }
+
+}  // namespace testsupport
