@@ -1,0 +1,142 @@
+#include "tools/datatool.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+
+namespace datatool {
+
+namespace {
+
+QString FromUtf8(const std::string& path) { return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())); }
+
+bool EndsWithNoCase(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() &&
+           std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+void WriteFindings(std::ostream& err, std::string_view file, bool records, const TFindings& findings)
+{
+    for (const TFinding& finding : findings)
+        err << FindingLine(file, records, finding) << '\n';
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error)
+{
+    QFile file(FromUtf8(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString().toStdString();
+        return false;
+    }
+    const QByteArray all = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = file.errorString().toStdString();
+        return false;
+    }
+    bytes.assign(all.constData(), static_cast<std::size_t>(all.size()));
+    return true;
+}
+
+TPackResult PackCsv(std::string_view csv, const std::string& outPath)
+{
+    TPackResult result;
+    const TList list = ListFromCsv(csv, result.Findings);
+    CheckList(list, "line", result.Findings);
+    if (!result.Findings.empty())
+        return result;
+    const std::string bytes = RecordBytes(list);
+    QSaveFile out(FromUtf8(outPath));
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+        !out.commit()) {
+        result.Error = out.errorString().toStdString();
+        out.cancelWriting();
+        return result;
+    }
+    result.Written = true;
+    return result;
+}
+
+std::string FindingLine(std::string_view file, bool records, const TFinding& finding)
+{
+    std::string line(file);
+    line += records ? ": record " : ": line ";
+    line += std::to_string(finding.Row);
+    if (!finding.Field.empty())
+        line += ", field " + finding.Field;
+    return line + ": " + finding.What;
+}
+
+bool KindFromName(std::string_view path, bool& records)
+{
+    records = EndsWithNoCase(path, ".dat");
+    return records || EndsWithNoCase(path, ".csv");
+}
+
+int RunPack(const std::string& csvPath, const std::string& outPath, std::ostream& err)
+{
+    std::string csv;
+    std::string error;
+    if (!ReadWholeFile(csvPath, csv, error)) {
+        err << csvPath << ": " << error << '\n';
+        return kExitFindings;
+    }
+    const TPackResult result = PackCsv(csv, outPath);
+    if (!result.Findings.empty()) {
+        WriteFindings(err, csvPath, false, result.Findings);
+        err << outPath << ": not written\n";
+        return kExitFindings;
+    }
+    if (!result.Written) {
+        err << outPath << ": " << result.Error << '\n';
+        return kExitFindings;
+    }
+    return kExitOk;
+}
+
+int RunDump(const std::string& datPath, std::ostream& out, std::ostream& err)
+{
+    std::string bytes;
+    std::string error;
+    if (!ReadWholeFile(datPath, bytes, error)) {
+        err << datPath << ": " << error << '\n';
+        return kExitFindings;
+    }
+    TFindings findings;
+    out << CsvFromList(ListFromRecords(bytes, findings));
+    WriteFindings(err, datPath, true, findings);
+    return findings.empty() ? kExitOk : kExitFindings;
+}
+
+int RunCheck(const std::string& path, std::ostream& out, std::ostream& err)
+{
+    bool records = false;
+    if (!KindFromName(path, records)) {
+        err << path << ": the name must end in .csv or .dat\n";
+        return kExitUsage;
+    }
+    std::string bytes;
+    std::string error;
+    if (!ReadWholeFile(path, bytes, error)) {
+        err << path << ": " << error << '\n';
+        return kExitFindings;
+    }
+    const TFindings findings = records ? CheckRecords(bytes) : CheckCsv(bytes);
+    WriteFindings(err, path, records, findings);
+    if (!findings.empty()) {
+        err << path << ": " << findings.size() << (findings.size() == 1 ? " finding\n" : " findings\n");
+        return kExitFindings;
+    }
+    out << path << ": no finding\n";
+    return kExitOk;
+}
+
+}  // namespace datatool
