@@ -48,8 +48,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
 TPackResult PackCsv(std::string_view csv, const std::string& outPath)
 {
     TPackResult result;
-    const TList list = ListFromCsv(csv, result.Findings);
-    CheckList(list, "line", result.Findings);
+    const TList list = CheckedListFromCsv(csv, result.Findings);
     if (!result.Findings.empty())
         return result;
     const std::string bytes = RecordBytes(list);

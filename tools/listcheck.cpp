@@ -27,21 +27,28 @@ bool IsWellFormedUtf8(std::string_view text)
     return true;
 }
 
-// The text for a message: control bytes, and every byte of a text that is not UTF-8,
-// written as \xNN.
+// The text for a message. In UTF-8 text every character the quiz trims, except the blank,
+// is written as <U+00A0>; in other text every byte outside printable ASCII as \xFF.
 std::string Shown(std::string_view text)
 {
     const bool utf8 = IsWellFormedUtf8(text);
     std::string shown = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || (!utf8 && byte >= 0x80)) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+    char escape[sizeof "<U+FFFF>"];
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = utf8 ? toolkit::Utf8SequenceLength(text, pos) : 1;
+        const char32_t cp = utf8 ? toolkit::DecodeUtf8(text, pos, length) : static_cast<unsigned char>(text[pos]);
+        const auto code = static_cast<unsigned>(cp);
+        if (!utf8 && (cp < 0x20 || cp >= 0x7F))
+            std::snprintf(escape, sizeof escape, "\\x%02X", code);
+        else if (utf8 && cp != ' ' && toolkit::IsTrimCodePoint(cp))
+            std::snprintf(escape, sizeof escape, "<U+%04X>", code);
+        else
+            escape[0] = '\0';
+        if (escape[0] != '\0')
             shown += escape;
-        } else {
-            shown.push_back(c);
-        }
+        else
+            shown.append(text.substr(pos, length));
+        pos += length;
     }
     return shown + "\"";
 }
@@ -151,11 +158,18 @@ void CheckList(const TList& list, std::string_view rowNoun, TFindings& findings)
     CheckDuplicates(list, rowNoun, findings);
 }
 
+TList CheckedListFromCsv(std::string_view text, TFindings& findings)
+{
+    TList list = ListFromCsv(text, findings);
+    CheckList(list, "line", findings);
+    SortByRow(findings);
+    return list;
+}
+
 TFindings CheckCsv(std::string_view text)
 {
     TFindings findings;
-    CheckList(ListFromCsv(text, findings), "line", findings);
-    SortByRow(findings);
+    CheckedListFromCsv(text, findings);
     return findings;
 }
 

@@ -60,6 +60,9 @@ TList ListFromRecords(std::string_view bytes, TFindings& findings);
 // other row in the messages.
 void CheckList(const TList& list, std::string_view rowNoun, TFindings& findings);
 
+// The rows of ListFromCsv, with every finding of the CSV ordered by row.
+TList CheckedListFromCsv(std::string_view text, TFindings& findings);
+
 // Every finding of a CSV or a data file, ordered by row.
 TFindings CheckCsv(std::string_view text);
 TFindings CheckRecords(std::string_view bytes);
