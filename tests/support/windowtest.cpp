@@ -12,11 +12,13 @@ void TWindowTest::Start(const std::vector<TRow>& rows) { StartOnBytes(RecordByte
 
 void TWindowTest::StartOnBytes(const std::optional<std::string>& bytes)
 {
+    m_window.reset();
+    m_boxes.reset();
+    m_dir.reset();
     m_dir = std::make_unique<TTempWorkDir>();
-    if (bytes) {
+    m_dataBefore = bytes;
+    if (bytes)
         m_dir->WriteData(*bytes);
-        m_dataBefore = *bytes;
-    }
     m_boxes = std::make_unique<TBoxAnswerer>();
     m_window = CreateMainWindow();
     m_window->show();
@@ -27,8 +29,8 @@ void TWindowTest::StartOnBytes(const std::optional<std::string>& bytes)
 void TWindowTest::TearDown()
 {
     m_window.reset();
-    if (m_dir && !m_dataBefore.empty()) {
-        EXPECT_EQ(ReadFile(m_dir->Path() / "tavr2.dat"), m_dataBefore) << "the data file changed";
+    if (m_dir && m_dataBefore) {
+        EXPECT_EQ(ReadFile(m_dir->Path() / "tavr2.dat"), *m_dataBefore) << "the data file changed";
     }
     m_boxes.reset();
     m_dir.reset();

@@ -33,7 +33,7 @@ protected:
     std::unique_ptr<TTempWorkDir> m_dir;
     std::unique_ptr<TBoxAnswerer> m_boxes;
     std::unique_ptr<TfTavr2> m_window;
-    std::string m_dataBefore;
+    std::optional<std::string> m_dataBefore;
 };
 
 }  // namespace testsupport
