@@ -3,6 +3,7 @@
 #include "data/locality.h"
 #include "tools/csvreader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace datatool {
