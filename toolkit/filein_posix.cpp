@@ -15,7 +15,7 @@ namespace toolkit {
 
 namespace {
 
-[[noreturn]] void RaiseFromErrno(int errnum) { throw EInOutError(IoCodeFromErrno(errnum)); }
+[[noreturn]] void RaiseFromErrno(int errnum) { throw IoErrorFromErrno(errnum); }
 
 }  // namespace
 

@@ -2,31 +2,22 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 namespace toolkit {
 
-std::string IoErrorMessage(int code)
+namespace {
+
+std::string UnknownMessage(int code)
 {
-    switch (code) {
-    case io::kFileNotFound: return "File not found";
-    case io::kInvalidFilename: return "Invalid filename";
-    case io::kTooManyOpenFiles: return "Too many open files";
-    case io::kAccessDenied: return "Access denied";
-    case io::kInvalidFileHandle: return "Invalid file handle";
-    case io::kInvalidDrive: return "Invalid drive specified";
-    case io::kReadPastEnd: return "Read past end of file";
-    default: break;
-    }
     char text[64];
     std::snprintf(text, sizeof text, "Unknown Run-Time error : %3.3d", code);
     return text;
 }
 
-EInOutError::EInOutError(int code) : std::runtime_error(IoErrorMessage(code)), m_code(code) {}
-
 // The system's error numbers as the runtime numbers them. A folder named like the data
 // file counts as access denied, as Windows refuses to open one for us the same way.
-int IoCodeFromErrno(int errnum)
+std::optional<int> MappedErrno(int errnum)
 {
     switch (errnum) {
     case ENOENT: return io::kFileNotFound;
@@ -41,8 +32,37 @@ int IoCodeFromErrno(int errnum)
     case ETXTBSY:
     case EISDIR: return io::kAccessDenied;
     case EBADF: return io::kInvalidFileHandle;
-    default: return errnum;
+    default: return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::string IoErrorMessage(int code)
+{
+    switch (code) {
+    case io::kFileNotFound: return "File not found";
+    case io::kInvalidFilename: return "Invalid filename";
+    case io::kTooManyOpenFiles: return "Too many open files";
+    case io::kAccessDenied: return "Access denied";
+    case io::kInvalidFileHandle: return "Invalid file handle";
+    case io::kInvalidDrive: return "Invalid drive specified";
+    case io::kReadPastEnd: return "Read past end of file";
+    default: return UnknownMessage(code);
+    }
+}
+
+EInOutError::EInOutError(int code) : std::runtime_error(IoErrorMessage(code)), m_code(code) {}
+
+EInOutError::EInOutError(int code, const std::string& message) : std::runtime_error(message), m_code(code) {}
+
+int IoCodeFromErrno(int errnum) { return MappedErrno(errnum).value_or(errnum); }
+
+EInOutError IoErrorFromErrno(int errnum)
+{
+    if (const std::optional<int> code = MappedErrno(errnum))
+        return EInOutError(*code);
+    return EInOutError(errnum, UnknownMessage(errnum));
 }
 
 int IoCodeFromWinError(unsigned long winerr)

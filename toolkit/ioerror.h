@@ -24,6 +24,8 @@ std::string IoErrorMessage(int code);
 class EInOutError : public std::runtime_error {
 public:
     explicit EInOutError(int code);
+    // A code with a text other than its own row, as IoErrorFromErrno makes.
+    EInOutError(int code, const std::string& message);
     int Code() const { return m_code; }
 
 private:
@@ -34,5 +36,10 @@ private:
 // Linux: errno values. Windows: GetLastError() values.
 int IoCodeFromErrno(int errnum);
 int IoCodeFromWinError(unsigned long winerr);
+
+// The error for a failure that the system reported by its errno value. A number without a
+// row of its own keeps its value as the code but takes the unknown row's text, also where it
+// equals one of the codes above (on Linux EIO is 5, ENXIO 6, ENETDOWN 100).
+EInOutError IoErrorFromErrno(int errnum);
 
 }  // namespace toolkit
