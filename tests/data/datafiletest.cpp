@@ -1,0 +1,50 @@
+#include "datafiletest.h"
+
+#include "data/readlocals.h"
+#include "toolkit/ioerror.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace datatest {
+
+TLoadOutcome Load(TLocals& list)
+{
+    try {
+        ReadLocals(list);
+        return {};
+    } catch (const toolkit::EInOutError& error) {
+        return {true, error.Code(), error.what()};
+    }
+}
+
+int ExitStatusOfChild(const std::function<int()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int status = kChildBroke;
+        try {
+            status = body();
+        } catch (...) {
+        }
+        // No exit handlers: they belong to the test program that forked us.
+        ::_exit(status);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return kChildBroke;
+    return WEXITSTATUS(status);
+}
+
+int LoadCodeForChild()
+{
+    TLocals list;
+    const TLoadOutcome outcome = Load(list);
+    if (outcome.Failed && !list.empty())
+        return kChildBroke;
+    return outcome.Code;
+}
+
+std::string Bytes(const TLocal& local) { return {reinterpret_cast<const char*>(&local), sizeof local}; }
+
+}  // namespace datatest
