@@ -50,6 +50,10 @@ QFont ScoreFont()
     QStringList candidates{QStringLiteral("Consolas"), QFontDatabase::systemFont(QFontDatabase::FixedFont).family()};
     candidates += QFontDatabase::families();
     for (const QString& family : candidates) {
+        // The database knows the pitch of every family without loading it; only the
+        // families it calls fixed-pitch are worth a font engine.
+        if (!QFontDatabase::isFixedPitch(family))
+            continue;
         QFont font(family);
         font.setPixelSize(kWindowFontPixels);
         if (QFontInfo(font).family() == family && QFontInfo(font).fixedPitch())
