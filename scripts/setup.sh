@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core)
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb x11-utils imagemagick
-               librsvg2-bin desktop-file-utils appstream dpkg-dev file libxml2-utils)
+               librsvg2-bin desktop-file-utils appstream dpkg-dev file libxml2-utils xdotool)
 fi
 
 missing=()
