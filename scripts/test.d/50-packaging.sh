@@ -35,9 +35,9 @@ fail() {
 validate() {
     local output status=0
     output=$("$@" 2>&1) || status=$?
-    printf '%s: %s\n' "$1" "${output:-(no output)}"
+    printf '%s\n%s\n' "$*" "${output:-(no output)}"
     ((status == 0)) || fail "$1 exited with $status"
-    if grep -Eq '^[EWIP]: ' <<<"$output" || { [[ $1 == desktop-file-validate ]] && [[ -n $output ]]; }; then
+    if grep -Eq '^[[:space:]]*[EWIP]: ' <<<"$output" || { [[ $1 == desktop-file-validate ]] && [[ -n $output ]]; }; then
         fail "$1 reported issues"
     fi
 }
@@ -63,6 +63,8 @@ staged_path=$(sed -n 's/^Path=//p' "$stage/share/applications/$app_id.desktop")
 echo "-- validators"
 validate desktop-file-validate "$stage/share/applications/$app_id.desktop"
 validate appstreamcli validate --no-net --pedantic --no-color "$stage/share/metainfo/$app_id.metainfo.xml"
+# The tree check also finds the desktop entry that the metainfo launches.
+validate appstreamcli validate-tree --no-net --pedantic --no-color "$stage"
 
 echo "-- cpack -G DEB"
 rm -f build/tavrin2_*.deb
