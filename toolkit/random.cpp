@@ -12,9 +12,9 @@ namespace {
 // last question of a run over a long list may take hundreds of thousands of draws.
 class TBlockMt19937 {
 public:
-    TBlockMt19937() { Seed(std::mt19937::default_seed); }
+    constexpr TBlockMt19937() { Seed(std::mt19937::default_seed); }
 
-    void Seed(std::uint32_t seed)
+    constexpr void Seed(std::uint32_t seed)
     {
         constexpr std::uint32_t kInitMultiplier = 1812433253u;
         constexpr int kInitShift = 30;
@@ -29,6 +29,19 @@ public:
         if (m_next == kWords)
             Refill();
         return m_outputs[m_next++];
+    }
+
+    // Two successive outputs, the first as the low half and the second as the high half.
+    std::uint64_t Pair()
+    {
+        if (m_next + 2 > kWords) {
+            const std::uint64_t low = (*this)();
+            return (std::uint64_t{(*this)()} << 32) | low;
+        }
+        const std::uint64_t low = m_outputs[m_next];
+        const std::uint64_t high = m_outputs[m_next + 1];
+        m_next += 2;
+        return (high << 32) | low;
     }
 
 private:
@@ -74,25 +87,23 @@ private:
     std::uint32_t m_next = kWords;
 };
 
-TBlockMt19937& Generator()
-{
-    static TBlockMt19937 generator;
-    return generator;
-}
+// Seeded at compile time, so that no call can come before its construction.
+constinit TBlockMt19937 programGenerator;
 
-template <typename Engine>
-std::int64_t IndexFromTwoOutputs(Engine& engine, std::int64_t n)
+std::int64_t IndexFromPair(std::uint64_t pair, std::int64_t n)
 {
     constexpr std::uint64_t kTopBitCleared = ~(std::uint64_t{1} << 63);
-    const std::uint64_t low = engine();
-    const std::uint64_t high = engine();
-    const std::uint64_t value = ((high << 32) | low) & kTopBitCleared;
-    return static_cast<std::int64_t>(value % static_cast<std::uint64_t>(n));
+    return static_cast<std::int64_t>((pair & kTopBitCleared) % static_cast<std::uint64_t>(n));
 }
 
 }  // namespace
 
-std::int64_t RandomIndex(std::mt19937& generator, std::int64_t n) { return IndexFromTwoOutputs(generator, n); }
+std::int64_t RandomIndex(std::mt19937& generator, std::int64_t n)
+{
+    const std::uint64_t low = generator();
+    const std::uint64_t high = generator();
+    return IndexFromPair((high << 32) | low, n);
+}
 
 std::uint32_t TickCount32()
 {
@@ -102,8 +113,8 @@ std::uint32_t TickCount32()
 
 void Randomize() { RandSeed(TickCount32()); }
 
-void RandSeed(std::uint32_t seed) { Generator().Seed(seed); }
+void RandSeed(std::uint32_t seed) { programGenerator.Seed(seed); }
 
-std::int64_t Random(std::int64_t n) { return IndexFromTwoOutputs(Generator(), n); }
+std::int64_t Random(std::int64_t n) { return IndexFromPair(programGenerator.Pair(), n); }
 
 }  // namespace toolkit
