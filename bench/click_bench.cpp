@@ -6,6 +6,8 @@
 
 #include "app/tavr2.h"
 #include "data/locality.h"
+#include "quiz/draw.h"
+#include "toolkit/random.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +30,9 @@ constexpr std::size_t kPhaseQuestions = 1'000;
 constexpr std::size_t kLastQuestions = 100;
 // Outside the phases the queued repaints are let through only now and then.
 constexpr std::size_t kEventsEvery = 256;
+// The draw of a final question alone, repeated for a steady tail.
+constexpr int kFinalDraws = 1'000;
+constexpr std::size_t kHoleStride = 7'919;
 
 struct TPhase {
     const char* Name;
@@ -46,12 +51,32 @@ double Percentile(std::vector<double> times, double share)
     return times[std::max<std::size_t>(rank, 1) - 1];
 }
 
+double Microseconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
 double TimedClick(TfTavr2& window)
 {
     const auto start = std::chrono::steady_clock::now();
     window.btQuestion->click();
-    const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::micro>(end - start).count();
+    return Microseconds(start);
+}
+
+// The program's draw with one locality left unasked, each time another one.
+std::vector<double> FinalDraws(std::size_t n)
+{
+    TLocalsDone done(n, true);
+    std::vector<double> times;
+    for (int draw = 0; draw < kFinalDraws; ++draw) {
+        const std::size_t hole = (static_cast<std::size_t>(draw) * kHoleStride) % n;
+        done[hole] = false;
+        const auto start = std::chrono::steady_clock::now();
+        const std::int64_t drawn = quiz::DrawUnasked(done, toolkit::Random);
+        times.push_back(Microseconds(start));
+        done[static_cast<std::size_t>(drawn)] = true;
+    }
+    return times;
 }
 
 std::vector<TPhase> PhasesOf(std::size_t n)
@@ -123,5 +148,8 @@ int main(int argc, char** argv)
                     Percentile(phase.Draws, 0.5), Percentile(phase.Draws, 0.99), Percentile(phase.Draws, 1.0),
                     Percentile(phase.Judges, 0.5), Percentile(phase.Judges, 0.99), Percentile(phase.Judges, 1.0));
     }
+    const std::vector<double> finals = FinalDraws(n);
+    std::printf("the draw alone for a final question, %d times: p50 %.1f, p99 %.1f, max %.1f\n", kFinalDraws,
+                Percentile(finals, 0.5), Percentile(finals, 0.99), Percentile(finals, 1.0));
     return 0;
 }
