@@ -92,30 +92,40 @@ command=$(sed -n 's/^Exec=//p' "$entry")
 # that get mapped. The error box is modal and shown while the window is being created: the
 # main window is mapped only if the data were loaded, and the box (captioned with the
 # program's name) only if they were not.
-echo "-- start $command in $folder"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for ((tenth = 0; tenth < window_wait_tenths; ++tenth)); do [[ -s $work/display ]] && break; sleep 0.1; done
 [[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=:$(cat "$work/display")
-mkdir -m 700 "$work/runtime"
-(cd "$folder" && QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime exec "$command") &
-program_pid=$!
 mapped() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
-outcome=
-for ((tenth = 0; tenth < window_wait_tenths; ++tenth)); do
-    if mapped "^${error_box_title}\$"; then outcome=error-box; break; fi
-    if mapped "^${main_title}\$"; then outcome=main-window; break; fi
-    kill -0 "$program_pid" 2>/dev/null || { outcome=ended; break; }
-    sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && still_running=yes || still_running=
-xwininfo -root -tree | grep -F '"' | grep -v 'has no name' || true
-kill "$program_pid" 2>/dev/null || true
-wait "$program_pid" 2>/dev/null || true
-[[ $outcome == main-window && -n $still_running ]] ||
-    fail "the installed program did not open its window on the installed data (${outcome:-nothing mapped})"
-echo "the main window \"$main_title\" opened, no error box"
+
+# Starts the installed program as the given user, as the menu entry does, and waits for
+# the main window or the error box.
+start_as() {
+    local user=$1 runtime=$work/runtime-$1 outcome= still_running= program_pid
+    chmod 755 "$work"
+    mkdir -m 700 "$runtime"
+    chown "$user:" "$runtime"
+    echo "-- start $command in $folder as $user"
+    (cd "$folder" && QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$runtime \
+        exec setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups "$command") &
+    program_pid=$!
+    for ((tenth = 0; tenth < window_wait_tenths; ++tenth)); do
+        if mapped "^${error_box_title}\$"; then outcome=error-box; break; fi
+        if mapped "^${main_title}\$"; then outcome=main-window; break; fi
+        kill -0 "$program_pid" 2>/dev/null || { outcome=ended; break; }
+        sleep 0.1
+    done
+    kill -0 "$program_pid" 2>/dev/null && still_running=yes
+    xwininfo -root -tree | grep -F '"' | grep -v 'has no name' || true
+    kill "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+    [[ $outcome == main-window && -n $still_running ]] ||
+        fail "the installed program did not open its window on the installed data as $user (${outcome:-nothing mapped})"
+    echo "the main window \"$main_title\" opened as $user, no error box"
+}
+start_as root
+start_as nobody
 
 echo "-- remove the package"
 DEBIAN_FRONTEND=noninteractive apt-get "${apt_wait[@]}" remove -y -qq tavrin2 >/dev/null
