@@ -6,16 +6,16 @@ namespace quiz {
 
 std::string FormatEval(std::int32_t number, const std::string& suffix)
 {
-    std::string text = " " + std::to_string(number);
-    if (number < 10)
-        text = "  " + text;
-    else if (number < 100)
-        text = " " + text;
+    constexpr std::int32_t kTwoDigits = 10;
+    constexpr std::int32_t kThreeDigits = 100;
+    std::size_t blanks = 1;
+    if (number < kTwoDigits)
+        blanks += 2;
+    else if (number < kThreeDigits)
+        blanks += 1;
     if (suffix.empty())
-        text = " " + text;
-    else
-        text += suffix;
-    return text;
+        blanks += 1;
+    return std::string(blanks, ' ') + std::to_string(number) + suffix;
 }
 
 std::int32_t SuccessRate(std::int32_t correct, std::int32_t questions)

@@ -159,7 +159,7 @@ TElements ReadManifest(const QString& path)
         xml.readNext();
         if (xml.isStartElement()) {
             const std::string name =
-                "{" + xml.namespaceUri().toString().toStdString() + "}" + xml.name().toString().toStdString();
+                (QLatin1Char('{') + xml.namespaceUri().toString() + QLatin1Char('}') + xml.name().toString()).toStdString();
             open.push_back((open.empty() ? "" : open.back() + "/") + name);
             TElement element;
             for (const QXmlStreamAttribute& attribute : xml.attributes())
