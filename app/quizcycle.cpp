@@ -88,8 +88,8 @@ void TfTavr2::NextQuestion()
         iCorrect = 0;
         aLocalsDone.assign(aLocalsDone.size(), false);
     }
-    // After a failed load the flags may be fewer than the localities; a run then asks
-    // only as many as there are flags.
+    // A failed load leaves no localities, but should sizing the flags have failed after a
+    // load, a run asks only as many localities as there are flags.
     if (quiz::RunEnded(iQuestions, std::min(aLocals.size(), aLocalsDone.size()))) {
         toolkit::ShowInformation(this, texts::kQuizCaption, texts::kRunEnded);
         btQuestion->setText(QString::fromUtf8(texts::kStart));
