@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core)
+tests=OFF
 if [[ "${1:-}" == "--tests" ]]; then
+    tests=ON
     packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb x11-utils imagemagick
                librsvg2-bin desktop-file-utils appstream dpkg-dev file libxml2-utils xdotool)
 fi
@@ -23,5 +25,5 @@ fi
 
 werror=OFF
 [[ "${CI:-}" == "true" ]] && werror=ON
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVR2_WERROR="$werror"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVR2_WERROR="$werror" -DTAVR2_TESTS="$tests"
 cmake --build build
