@@ -7,7 +7,7 @@ cd "$(dirname "$0")/../.."
 
 werror=OFF
 [[ "${CI:-}" == "true" ]] && werror=ON
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVR2_SANITIZE=ON -DTAVR2_BENCH=OFF \
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVR2_SANITIZE=ON -DTAVR2_TESTS=ON -DTAVR2_BENCH=OFF \
     -DTAVR2_WERROR="$werror" >/dev/null
 cmake --build build-asan
 
