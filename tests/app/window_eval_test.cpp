@@ -39,15 +39,11 @@ TEST_F(Evaluation, ARunKeepsTheScoreAfterEveryAnswer)
     Start(rows);
     const bool answers[] = {true, false, true, true, false, true, true};
     int right = 0;
+    std::vector<QString> afterLastAnswer(4);
     for (std::size_t i = 0; i < std::size(answers); ++i) {
         SCOPED_TRACE(i);
         ClickQuestion();
-        const std::vector<QString> before = Cells();
-        if (i > 0) {
-            EXPECT_EQ(before, (std::vector<QString>{QStringLiteral("    %1").arg(i), QStringLiteral("    %1").arg(right),
-                                                    QStringLiteral("    %1").arg(int(i) - right), before[3]}))
-                << "drawing a question leaves the cells alone";
-        }
+        EXPECT_EQ(Cells(), afterLastAnswer) << "drawing a question leaves the cells alone";
         AnswerTownship(answers[i]);
         right += answers[i] ? 1 : 0;
         EXPECT_EQ(W().Correct(), right);
@@ -56,6 +52,7 @@ TEST_F(Evaluation, ARunKeepsTheScoreAfterEveryAnswer)
         EXPECT_EQ(W().ScoreCell(2), QStringLiteral("    %1").arg(int(i) + 1 - right));
         EXPECT_EQ(W().btQuestion->text(), QStringLiteral("Fro"));
         EXPECT_TRUE(W().Edit().empty());
+        afterLastAnswer = Cells();
     }
     EXPECT_EQ(Cells(), (std::vector<QString>{QStringLiteral("    7"), QStringLiteral("    5"), QStringLiteral("    2"),
                                              QStringLiteral("  71%")}));
