@@ -1,9 +1,10 @@
 #include "app/tavr2.h"
 #include "app/texts.h"
 
+#include "quiz/score.h"
+
 #include "toolkit/qt/errorbox.h"
 #include "toolkit/qt/focusenter.h"
-
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -28,7 +29,6 @@ constexpr int kLabelHeight = 23;
 constexpr int kEditHeight = 31;
 constexpr int kEditWidth = 204;
 constexpr int kAccentButtonWidth = 40;
-constexpr int kScoreRows = 4;
 constexpr int kScoreColumns = 2;
 constexpr int kScoreTitleWidth = 80;
 constexpr int kScoreValueWidth = 64;
@@ -190,7 +190,7 @@ void TfTavr2::BuildLayout()
     Label3->setFont(underlined);
     Label3->resize(Label3->sizeHint().width(), kLabelHeight);
 
-    sgEval = new QTableWidget(kScoreRows, kScoreColumns, client);
+    sgEval = new QTableWidget(quiz::kScoreRows, kScoreColumns, client);
     sgEval->setObjectName(QStringLiteral("sgEval"));
     sgEval->setGeometry(488, 96, 148, 124);
     sgEval->setAccessibleName(WithoutColon(Label3->text()));
@@ -199,7 +199,7 @@ void TfTavr2::BuildLayout()
     sgEval->verticalHeader()->hide();
     sgEval->setColumnWidth(0, kScoreTitleWidth);
     sgEval->setColumnWidth(1, kScoreValueWidth);
-    for (int row = 0; row < kScoreRows; ++row) {
+    for (int row = 0; row < quiz::kScoreRows; ++row) {
         sgEval->setRowHeight(row, kScoreRowHeight);
         auto* title = new QTableWidgetItem(Text(texts::kScoreTitles[row]));
         title->setFlags(Qt::ItemIsEnabled);

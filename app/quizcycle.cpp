@@ -53,7 +53,7 @@ void NewQuiz(int mode, std::string& edit)
         w.cobLocal1->show();
         w.cobLocal1->setCurrentIndex(-1);
     }
-    for (int row = 0; row < 4; ++row)
+    for (int row = 0; row < quiz::kScoreRows; ++row)
         w.SetScoreCell(row, {});
     edit.clear();
     w.btQuestion->setEnabled(true);
@@ -126,7 +126,7 @@ void TfTavr2::Evaluate()
     if (verdict.Right)
         ++iCorrect;
     const quiz::TScoreCells cells = quiz::ScoreCells(iQuestions, iCorrect);
-    for (int row = 0; row < 4; ++row)
+    for (int row = 0; row < quiz::kScoreRows; ++row)
         SetScoreCell(row, cells.Cells[row]);
     sEdit.clear();
     btQuestion->setText(QString::fromUtf8(texts::kNext));

@@ -10,8 +10,7 @@
 void TfTavr2::FormCreate(QObject*)
 {
     toolkit::Randomize();
-    aLocals.clear();
-    ReadLocals(aLocals);
+    ReadLocals(aLocals);  // empties the list first
     aLocalsDone.assign(aLocals.size(), false);
     mQuizTownship->trigger();
 }

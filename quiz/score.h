@@ -15,8 +15,9 @@ std::string FormatEval(std::int32_t number, const std::string& suffix);
 std::int32_t SuccessRate(std::int32_t correct, std::int32_t questions);
 
 // The four score cells, rows 0 to 3: questions, right, wrong and the success rate.
+constexpr int kScoreRows = 4;
 struct TScoreCells {
-    std::string Cells[4];
+    std::string Cells[kScoreRows];
 };
 TScoreCells ScoreCells(std::int32_t questions, std::int32_t correct);
 
