@@ -3,8 +3,11 @@
 #include "data/readlocals.h"
 #include "toolkit/ioerror.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include <vector>
 
 namespace datatest {
 
@@ -18,33 +21,21 @@ TLoadOutcome Load(TLocals& list)
     }
 }
 
-int ExitStatusOfChild(const std::function<int()>& body)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        int status = kChildBroke;
-        try {
-            status = body();
-        } catch (...) {
-        }
-        // No exit handlers: they belong to the test program that forked us.
-        ::_exit(status);
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return kChildBroke;
-    return WEXITSTATUS(status);
-}
-
-int LoadCodeForChild()
-{
-    TLocals list;
-    const TLoadOutcome outcome = Load(list);
-    if (outcome.Failed && !list.empty())
-        return kChildBroke;
-    return outcome.Code;
-}
-
 std::string Bytes(const TLocal& local) { return {reinterpret_cast<const char*>(&local), sizeof local}; }
+
+TLocals SomeRecords() { return TLocals(2, testsupport::MakeLocal(testsupport::SampleRows().front())); }
+
+std::filesystem::path ProgramFolder()
+{
+#ifdef _WIN32
+    std::vector<wchar_t> name(MAX_PATH);
+    DWORD length = 0;
+    while ((length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()))) == name.size())
+        name.resize(name.size() * 2);
+    return std::filesystem::path(std::wstring(name.data(), length)).parent_path();
+#else
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+#endif
+}
 
 }  // namespace datatest

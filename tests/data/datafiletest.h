@@ -1,4 +1,4 @@
-// The data-file fixture: a fresh working folder per test, loads that report their error, child processes.
+// The data-file fixture: a fresh working folder per test, loads that report their error, open-error cases.
 #pragma once
 
 #include "data/locality.h"
@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace datatest {
@@ -27,15 +29,28 @@ struct TLoadOutcome {
 
 TLoadOutcome Load(TLocals& list);
 
-// Runs the body in a forked child and gives the child's exit status, or kChildBroke when
-// the body threw or the child did not exit normally.
-constexpr int kChildBroke = 255;
-int ExitStatusOfChild(const std::function<int()>& body);
-
-// The load's error code for a child's exit status: 0 when the load succeeded.
-int LoadCodeForChild();
-
 // The whole 131 bytes of a record, for comparing records byte by byte.
 std::string Bytes(const TLocal& local);
+
+// Two records, for showing that a failed load leaves the list empty.
+TLocals SomeRecords();
+
+// The folder that holds the running test program.
+std::filesystem::path ProgramFolder();
+
+// A load that fails while opening: each platform's test file adds its own cases to the
+// ReadLocalsOpenError table.
+struct TOpenErrorCase {
+    std::string Name;
+    std::function<void()> Prepare;  // makes the working folder's tavr2.dat what the case needs
+    int Code;
+    std::string Message;
+};
+
+inline void PrintTo(const TOpenErrorCase& c, std::ostream* out) { *out << c.Name; }
+
+inline std::string OpenErrorCaseName(const testing::TestParamInfo<TOpenErrorCase>& info) { return info.param.Name; }
+
+class ReadLocalsOpenError : public TDataFileTest, public testing::WithParamInterface<TOpenErrorCase> {};
 
 }  // namespace datatest

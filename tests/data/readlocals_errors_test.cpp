@@ -1,4 +1,4 @@
-// ReadLocals failures, each produced for real: its code, its text, an empty list, the file closed.
+// ReadLocals failures on every platform: its code, its text, an empty list, the file closed.
 #include "data/readlocals.h"
 
 #include "datafiletest.h"
@@ -7,63 +7,28 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <grp.h>
-#include <sys/file.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstring>
 #include <filesystem>
-#include <functional>
-#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-using datatest::ExitStatusOfChild;
 using datatest::Load;
-using datatest::LoadCodeForChild;
+using datatest::ReadLocalsOpenError;
+using datatest::SomeRecords;
 using datatest::TDataFileTest;
 using datatest::TLoadOutcome;
+using datatest::TOpenErrorCase;
 using testsupport::RecordBytes;
 using testsupport::SampleRows;
 namespace io = toolkit::io;
 
-constexpr uid_t kNobody = 65534;
-constexpr unsigned kLockWatchdogSeconds = 60;
+}  // namespace
 
-TLocals SomeRecords() { return TLocals(2, testsupport::MakeLocal(SampleRows().front())); }
-
-void MakeSocket(const char* name)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, name, sizeof address.sun_path - 1);
-    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
-    ::close(fd);
-}
-
-struct TOpenErrorCase {
-    std::string Name;
-    std::function<void()> Prepare;  // makes the working folder's tavr2.dat what the case needs
-    int Code;
-    std::string Message;
-};
-
-void PrintTo(const TOpenErrorCase& c, std::ostream* out) { *out << c.Name; }
-
-class ReadLocalsOpenError : public TDataFileTest, public testing::WithParamInterface<TOpenErrorCase> {};
+namespace datatest {
 
 TEST_P(ReadLocalsOpenError, CodeAndText)
 {
@@ -76,34 +41,23 @@ TEST_P(ReadLocalsOpenError, CodeAndText)
     EXPECT_TRUE(list.empty());
 }
 
+}  // namespace datatest
+
+namespace {
+
+// Windows refuses to open a folder for us as it refuses a file we may not write.
 INSTANTIATE_TEST_SUITE_P(
     DataFile, ReadLocalsOpenError,
-    testing::Values(
-        TOpenErrorCase{"Missing", [] {}, io::kFileNotFound, "File not found"},
-        TOpenErrorCase{"LinkToNothing", [] { fs::create_symlink("elsewhere.dat", kDataFileName); },
-                       io::kFileNotFound, "File not found"},
-        TOpenErrorCase{"FolderOfThatName", [] { fs::create_directory(kDataFileName); }, io::kAccessDenied,
-                       "Access denied"},
-        TOpenErrorCase{"LinkLoop", [] { fs::create_symlink(kDataFileName, kDataFileName); },
-                       io::kInvalidFilename, "Invalid filename"},
-        TOpenErrorCase{"LinkThroughAFile",
-                       [] {
-                           testsupport::WriteFile("plain", "x");
-                           fs::create_symlink("plain/tavr2.dat", kDataFileName);
-                       },
-                       io::kInvalidFilename, "Invalid filename"},
-        TOpenErrorCase{"LinkToOverlongName",
-                       [] { fs::create_symlink(std::string(NAME_MAX + 1, 'a'), kDataFileName); },
-                       io::kInvalidFilename, "Invalid filename"},
-        // ENXIO is 6 on Linux, the number of "Invalid file handle", but has no row of its own.
-        TOpenErrorCase{"Socket", [] { MakeSocket(kDataFileName); }, ENXIO, "Unknown Run-Time error : 006"}),
-    [](const testing::TestParamInfo<TOpenErrorCase>& info) { return info.param.Name; });
+    testing::Values(TOpenErrorCase{"Missing", [] {}, io::kFileNotFound, "File not found"},
+                    TOpenErrorCase{"FolderOfThatName", [] { fs::create_directory(kDataFileName); },
+                                   io::kAccessDenied, "Access denied"}),
+    datatest::OpenErrorCaseName);
 
 using ReadLocalsError = TDataFileTest;
 
 TEST_F(ReadLocalsError, FileBesideTheProgramIsNotLookedFor)
 {
-    const fs::path beside = fs::read_symlink("/proc/self/exe").parent_path() / kDataFileName;
+    const fs::path beside = datatest::ProgramFolder() / kDataFileName;
     ASSERT_FALSE(fs::exists(beside)) << beside << " is in the way";
     struct TRemover {
         fs::path Path;
@@ -126,116 +80,16 @@ TEST_F(ReadLocalsError, FileBesideTheProgramIsNotLookedFor)
     EXPECT_EQ(list.size(), SampleRows().size());
 }
 
-TEST_F(ReadLocalsError, NoFileHandleLeftIsTooManyOpenFiles)
+TEST(SystemFileIn, FileNotOpenIsInvalidFileHandle)
 {
-    m_dir.WriteData(RecordBytes(SampleRows()));
-    TLocals list;
-    ASSERT_FALSE(Load(list).Failed);
-
-    EXPECT_EQ(ExitStatusOfChild([] {
-                  // The limit at the lowest free descriptor: the open ones stay, no new one is left.
-                  const int lowestFree = ::open("/dev/null", O_RDONLY);
-                  rlimit limit{};
-                  if (lowestFree < 0 || ::close(lowestFree) != 0 || ::getrlimit(RLIMIT_NOFILE, &limit) != 0)
-                      return datatest::kChildBroke;
-                  limit.rlim_cur = static_cast<rlim_t>(lowestFree);
-                  if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
-                      return datatest::kChildBroke;
-                  return LoadCodeForChild();
-              }),
-              io::kTooManyOpenFiles);
-}
-
-// Loads in a child without the right to open any file regardless of its mode: as root it
-// becomes nobody, whom the caller has made the owner of the data file.
-int LoadCodeWithoutOverride()
-{
-    return ExitStatusOfChild([] {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-            return datatest::kChildBroke;
-        return LoadCodeForChild();
-    });
-}
-
-TEST_F(ReadLocalsError, ReadOnlyFileIsAccessDenied)
-{
-    m_dir.WriteData(RecordBytes(SampleRows()));
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(kDataFileName, kNobody, kNobody), 0) << std::strerror(errno);
-        fs::permissions(m_dir.Path(), fs::perms::others_exec, fs::perm_options::add);
+    toolkit::TSystemFileIn file;
+    try {
+        file.SizeInBytes();
+        ADD_FAILURE() << "a file that is not open gave a size";
+    } catch (const toolkit::EInOutError& error) {
+        EXPECT_EQ(error.Code(), io::kInvalidFileHandle);
+        EXPECT_STREQ(error.what(), "Invalid file handle");
     }
-    fs::permissions(kDataFileName, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_EQ(LoadCodeWithoutOverride(), io::kAccessDenied);
-
-    // With the owner's write bit back the same child loads it: the mark alone refused it.
-    fs::permissions(kDataFileName, fs::perms::owner_write, fs::perm_options::add);
-    EXPECT_EQ(LoadCodeWithoutOverride(), 0);
-}
-
-// Another process that holds the data file with an exclusive lock while this object lives.
-class TLockingProcess {
-public:
-    TLockingProcess()
-    {
-        int locked[2] = {-1, -1};
-        int release[2] = {-1, -1};
-        if (::pipe(locked) != 0 || ::pipe(release) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(locked[0]);
-            ::close(release[1]);
-            const int fd = ::open(kDataFileName, O_RDONLY);
-            const char held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 1 : 0;
-            char byte = 0;
-            // The read returns once the parent closes its end.
-            if (::write(locked[1], &held, 1) == 1) {
-                [[maybe_unused]] const ssize_t got = ::read(release[0], &byte, 1);
-            }
-            ::_exit(0);
-        }
-        ::close(locked[1]);
-        ::close(release[0]);
-        m_release = release[1];
-        char held = 0;
-        m_locked = m_pid > 0 && ::read(locked[0], &held, 1) == 1 && held == 1;
-        ::close(locked[0]);
-    }
-    TLockingProcess(const TLockingProcess&) = delete;
-    TLockingProcess& operator=(const TLockingProcess&) = delete;
-    ~TLockingProcess()
-    {
-        if (m_release >= 0)
-            ::close(m_release);
-        if (m_pid > 0)
-            ::waitpid(m_pid, nullptr, 0);
-    }
-    bool Locked() const { return m_locked; }
-
-private:
-    pid_t m_pid = -1;
-    int m_release = -1;
-    bool m_locked = false;
-};
-
-TEST_F(ReadLocalsError, FileLockedByAnotherProcessIsAccessDenied)
-{
-    m_dir.WriteData(RecordBytes(SampleRows()));
-    TLocals list = SomeRecords();
-    {
-        const TLockingProcess other;
-        ASSERT_TRUE(other.Locked());
-        // A load that waited for the lock would wait for ever; the alarm ends the program.
-        ::alarm(kLockWatchdogSeconds);
-        const TLoadOutcome outcome = Load(list);
-        ::alarm(0);
-        EXPECT_EQ(outcome.Code, io::kAccessDenied);
-        EXPECT_EQ(outcome.Message, "Access denied");
-        EXPECT_TRUE(list.empty());
-    }
-    // Once the other process has let go, the file loads.
-    EXPECT_FALSE(Load(list).Failed);
-    EXPECT_EQ(list.size(), SampleRows().size());
 }
 
 // A file whose device gives out: it claims a size but delivers only its first bytes, then

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -112,9 +113,12 @@ TEST_F(ReadLocalsFile, FieldTextsFromTheLengthByte)
 
 TEST_F(ReadLocalsFile, LoadLeavesTheFileUnchanged)
 {
+    constexpr int kHoursBack = 24 * 400;
     const std::string bytes = FileOf(Records(6)) + "trailing part-record";
     m_dir.WriteData(bytes);
-    const auto written = std::filesystem::last_write_time(kDataFileName);
+    // A time long past, so that a write during the load could not keep the same time stamp.
+    const auto written = std::filesystem::last_write_time(kDataFileName) - std::chrono::hours(kHoursBack);
+    std::filesystem::last_write_time(kDataFileName, written);
 
     TLocals list;
     ASSERT_FALSE(Load(list).Failed);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 using testsupport::MakeLocal;
@@ -24,6 +27,8 @@ struct TVerdictCase {
     bool Right;
     std::string Text;
 };
+
+void PrintTo(const TVerdictCase& c, std::ostream* out) { *out << c.Name; }
 
 class VerdictTest : public ::testing::TestWithParam<TVerdictCase> {};
 

@@ -1,7 +1,7 @@
 #include "recordfile.h"
 
-#include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -45,12 +45,28 @@ std::string ReadFile(const std::filesystem::path& path)
     return text.str();
 }
 
-TTempWorkDir::TTempWorkDir() : m_previous(std::filesystem::current_path())
+namespace {
+
+// A folder of a random name that did not exist before, so that tests running side by side
+// never share one.
+std::filesystem::path NewTempFolder()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavr2-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
+    constexpr int kAttempts = 100;
+    std::random_device seed;
+    std::mt19937_64 names(seed());
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int i = 0; i < kAttempts; ++i) {
+        const std::filesystem::path path = base / ("tavr2-test-" + std::to_string(names()));
+        if (std::filesystem::create_directory(path))
+            return path;
+    }
+    throw std::runtime_error("no new temporary folder in " + base.string());
+}
+
+}  // namespace
+
+TTempWorkDir::TTempWorkDir() : m_previous(std::filesystem::current_path()), m_path(NewTempFolder())
+{
     std::filesystem::current_path(m_path);
 }
 

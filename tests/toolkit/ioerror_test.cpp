@@ -40,6 +40,8 @@ TEST(IoError, MessageOfEachCode)
     }
 }
 
+// The program maps errno values on Linux only, and the unknown row's texts hold Linux's numbers.
+#ifdef __linux__
 struct TErrnoCase {
     int Errnum;
     int Code;
@@ -78,6 +80,8 @@ TEST(IoError, ErrnoMapping)
         EXPECT_EQ(std::string(error.what()), c.Message);
     }
 }
+
+#endif
 
 TEST(IoError, WindowsErrorMapping)
 {
