@@ -9,7 +9,8 @@ tests=OFF
 if [[ "${1:-}" == "--tests" ]]; then
     tests=ON
     packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb x11-utils imagemagick
-               librsvg2-bin desktop-file-utils appstream dpkg-dev file libxml2-utils xdotool)
+               librsvg2-bin desktop-file-utils appstream dpkg-dev file libxml2-utils xdotool
+               g++-mingw-w64-x86-64-posix wine64 googletest)
 fi
 
 missing=()

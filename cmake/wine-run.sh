@@ -1,0 +1,11 @@
+#!/bin/sh
+# Runs a Windows program under Debian's 64-bit Wine, in the prefix WINEPREFIX names.
+# Usage: cmake/wine-run.sh program.exe [argument ...]
+wine=${TAVR2_WINE:-/usr/lib/wine/wine64}
+if [ ! -x "$wine" ]; then
+    echo "wine-run.sh: no Wine at $wine (Debian's wine64 package)" >&2
+    exit 127
+fi
+export WINELOADER="$wine"
+export WINEDEBUG="${WINEDEBUG:--all}"
+exec "$wine" "$@"
