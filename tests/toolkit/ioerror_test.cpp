@@ -83,15 +83,39 @@ TEST(IoError, ErrnoMapping)
 
 #endif
 
+struct TWinErrorCase {
+    unsigned long WinError;
+    int Code;
+    std::string Message;
+};
+
+// Windows' own numbers keep their row: there 6 is an invalid handle and 15 an invalid drive.
 TEST(IoError, WindowsErrorMapping)
 {
-    const std::vector<std::pair<unsigned long, int>> cases = {
-        {2, 2},   {3, 3},     {4, 4},     {5, 5},     {6, 6},     {32, 5},    {206, 3},   {19, 150},
-        {20, 151}, {25, 156}, {31, 162},  {18, 18},   {33, 33},   {15, 15},   {100, 100}, {1234, 1234},
+    const std::vector<TWinErrorCase> cases = {
+        {2, 2, "File not found"},
+        {3, 3, "Invalid filename"},
+        {4, 4, "Too many open files"},
+        {5, 5, "Access denied"},
+        {6, 6, "Invalid file handle"},
+        {15, 15, "Invalid drive specified"},
+        {32, 5, "Access denied"},  // sharing violation
+        {206, 3, "Invalid filename"},  // name too long
+        {19, 150, "Unknown Run-Time error : 150"},  // write protection
+        {20, 151, "Unknown Run-Time error : 151"},
+        {25, 156, "Unknown Run-Time error : 156"},
+        {31, 162, "Unknown Run-Time error : 162"},  // general failure
+        {18, 18, "Unknown Run-Time error : 018"},
+        {33, 33, "Unknown Run-Time error : 033"},
+        {123, 123, "Unknown Run-Time error : 123"},
+        {100, 100, "Read past end of file"},
+        {1234, 1234, "Unknown Run-Time error : 1234"},
     };
-    for (const auto& [winerr, code] : cases) {
-        SCOPED_TRACE(testing::Message() << "Windows error " << winerr);
-        EXPECT_EQ(toolkit::IoCodeFromWinError(winerr), code);
+    for (const TWinErrorCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Windows error " << c.WinError);
+        const int code = toolkit::IoCodeFromWinError(c.WinError);
+        EXPECT_EQ(code, c.Code);
+        EXPECT_EQ(std::string(toolkit::EInOutError(code).what()), c.Message);
     }
 }
 
