@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+stage_started=$SECONDS
 werror=OFF
 [[ "${CI:-}" == "true" ]] && werror=ON
 cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
@@ -34,4 +35,4 @@ if ! "${as_user[@]}" "${wine_env[@]}" cmake/wine-run.sh wineboot --init >"$scrat
 fi
 echo "Wine prefix ready in $((SECONDS - started)) s"
 "${as_user[@]}" "${wine_env[@]}" ctest --test-dir build-windows --output-on-failure -j "$(nproc)"
-echo "Windows tests under Wine: $((SECONDS - started)) s, prefix included"
+echo "Windows tests under Wine: $((SECONDS - started)) s, prefix included; the stage: $((SECONDS - stage_started)) s with the build"
