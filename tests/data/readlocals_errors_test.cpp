@@ -26,10 +26,6 @@ using testsupport::RecordBytes;
 using testsupport::SampleRows;
 namespace io = toolkit::io;
 
-}  // namespace
-
-namespace datatest {
-
 TEST_P(ReadLocalsOpenError, CodeAndText)
 {
     GetParam().Prepare();
@@ -40,10 +36,6 @@ TEST_P(ReadLocalsOpenError, CodeAndText)
     EXPECT_EQ(outcome.Message, GetParam().Message);
     EXPECT_TRUE(list.empty());
 }
-
-}  // namespace datatest
-
-namespace {
 
 // Windows refuses to open a folder for us as it refuses a file we may not write.
 INSTANTIATE_TEST_SUITE_P(
