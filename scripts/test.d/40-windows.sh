@@ -19,6 +19,10 @@ as_user=()
 if [[ $(id -u) -eq 0 ]]; then
     as_user=(runuser -u nobody --)
     chown -R nobody:nogroup build-windows "$scratch"
+    if ! runuser -u nobody -- test -x build-windows; then
+        echo "nobody cannot reach $(pwd)/build-windows: put the checkout where other users may read it" >&2
+        exit 1
+    fi
 fi
 wine_env=(env HOME="$scratch" WINEPREFIX="$scratch/prefix" WINEDEBUG=-all)
 cleanup() {
