@@ -19,7 +19,6 @@ using datatest::Load;
 using datatest::SomeRecords;
 using datatest::TDataFileTest;
 using datatest::TLoadOutcome;
-using datatest::TOpenErrorCase;
 using testsupport::RecordBytes;
 using testsupport::SampleRows;
 namespace io = toolkit::io;
@@ -147,7 +146,6 @@ struct TNameCase {
 TEST_F(ReadLocalsWindows, SystemErrorsOfTheOpenBecomeCodes)
 {
     constexpr std::size_t kOverlongName = 300;
-    testsupport::WriteFile("plain", "x");
     const std::vector<TNameCase> cases = {
         {"missing", "tavr2.dat", io::kFileNotFound, "File not found"},
         {"folder that does not exist (path not found)", "nowhere\\tavr2.dat", io::kInvalidFilename,

@@ -15,6 +15,13 @@ namespace {
 
 const std::string kFolder = TAVR2_WINDOWS_RESOURCES;
 
+// Resource types and the manifest's id, as numbers: <windows.h> spells them as narrow-string
+// pointers unless UNICODE is defined.
+constexpr WORD kTypeIcon = 3;
+constexpr WORD kTypeGroupIcon = 14;
+constexpr WORD kTypeManifest = 24;
+constexpr WORD kProcessManifestId = 1;
+
 std::string FileText(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -34,7 +41,7 @@ std::string ResourceBytes(const wchar_t* name, const wchar_t* type)
 
 TEST(CompiledResources, ManifestIsTheFileAsWritten)
 {
-    const std::string manifest = ResourceBytes(MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    const std::string manifest = ResourceBytes(MAKEINTRESOURCEW(kProcessManifestId), MAKEINTRESOURCEW(kTypeManifest));
     ASSERT_FALSE(manifest.empty());
     EXPECT_EQ(manifest, FileText(kFolder + "/tavr2.manifest"));
 }
@@ -83,7 +90,7 @@ constexpr int kFullSize = 256;
 // Qt takes a window icon from the group named IDI_ICON1; each image it lists must be there.
 TEST(CompiledResources, IconGroupHoldsTheSixImages)
 {
-    const std::string group = ResourceBytes(L"IDI_ICON1", MAKEINTRESOURCEW(14));
+    const std::string group = ResourceBytes(L"IDI_ICON1", MAKEINTRESOURCEW(kTypeGroupIcon));
     ASSERT_GE(group.size(), sizeof(TGroupIconHeader));
     TGroupIconHeader header{};
     std::memcpy(&header, group.data(), sizeof header);
@@ -99,7 +106,7 @@ TEST(CompiledResources, IconGroupHoldsTheSixImages)
         SCOPED_TRACE(width);
         EXPECT_EQ(width, height);
         EXPECT_EQ(entry.BitCount, 32);
-        EXPECT_EQ(ResourceBytes(MAKEINTRESOURCEW(entry.Id), MAKEINTRESOURCEW(3)).size(), entry.BytesInRes);
+        EXPECT_EQ(ResourceBytes(MAKEINTRESOURCEW(entry.Id), MAKEINTRESOURCEW(kTypeIcon)).size(), entry.BytesInRes);
         sizes.insert(width);
     }
     EXPECT_EQ(sizes, (std::set<int>{16, 32, 48, 64, 128, 256}));
