@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 runs=${2:--1}
 targets=(reader trim pack)
+source scripts/lib/tally.sh
 
 werror=OFF
 [[ "${CI:-}" == "true" ]] && werror=ON
@@ -39,9 +40,11 @@ for i in "${!targets[@]}"; do
         executions=$(sed -n 's/^stat::number_of_executed_units: //p' "$log")
         coverage=$(grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+' "$log" | tail -n 1)
         echo "$target: $executions inputs, no finding; $coverage"
+        tally 1 0
     else
         status=1
         echo "$target: FINDING (input and log in fuzz-out/$target/)"
+        tally 0 1
         tail -n 40 "$log"
     fi
 done

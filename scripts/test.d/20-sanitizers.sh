@@ -17,4 +17,5 @@ export QT_QPA_PLATFORM=offscreen
 # Left out here, run in the plain stage: with no file descriptor left, the sanitizer's own check
 # of a vtable cannot open the pipe it probes memory through, and reports a false "invalid vptr".
 sanitizer_blind=ReadLocalsError.NoFileHandleLeftIsTooManyOpenFiles
-ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -E "^${sanitizer_blind}\$"
+source scripts/lib/tally.sh
+count_ctest ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -E "^${sanitizer_blind}\$"

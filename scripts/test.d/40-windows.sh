@@ -38,5 +38,6 @@ if ! "${as_user[@]}" "${wine_env[@]}" cmake/wine-run.sh wineboot --init >"$scrat
     exit 0
 fi
 echo "Wine prefix ready in $((SECONDS - started)) s"
-"${as_user[@]}" "${wine_env[@]}" ctest --test-dir build-windows --output-on-failure -j "$(nproc)"
+source scripts/lib/tally.sh
+count_ctest "${as_user[@]}" "${wine_env[@]}" ctest --test-dir build-windows --output-on-failure -j "$(nproc)"
 echo "Windows tests under Wine: $((SECONDS - started)) s, prefix included; the stage: $((SECONDS - stage_started)) s with the build"
