@@ -2,6 +2,7 @@
 #include "data/readlocals.h"
 
 #include "datafiletest.h"
+#include "toolkit/errortext.h"
 #include "toolkit/filein.h"
 #include "toolkit/ioerror.h"
 
@@ -9,7 +10,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -171,6 +174,25 @@ TEST(ReadLocalsShortRead, ShortReadIsReadPastEndAndKeepsNothing)
         EXPECT_EQ(file.Closes, 1);
         EXPECT_FALSE(file.IsOpen);
     }
+}
+
+// A file of more records than any list can hold: the list refuses to grow before it takes
+// any memory, and the standard error it raises leaves the reader as its own errors do.
+TEST(ReadLocalsTooLarge, IsOutOfMemoryKeepsNothingAndClosesTheFile)
+{
+    TFailingFile file(std::numeric_limits<std::uint64_t>::max(), std::string());
+    TLocals list = SomeRecords();
+    std::exception_ptr error;
+    try {
+        ReadLocals(list, file);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    ASSERT_TRUE(error) << "the load succeeded";
+    EXPECT_EQ(toolkit::ErrorText(error), "Out of memory");
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(file.Closes, 1);
+    EXPECT_FALSE(file.IsOpen);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "toolkit/qt/errorbox.h"
 
+#include "toolkit/errortext.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -13,17 +15,6 @@ namespace toolkit {
 namespace {
 
 int g_errorBoxesShown = 0;
-
-std::string MessageOf(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "Unknown exception";
-    }
-}
 
 }  // namespace
 
@@ -63,7 +54,7 @@ void Guard(const std::function<void()>& handler)
     try {
         handler();
     } catch (...) {
-        ShowErrorBox(MessageOf(std::current_exception()));
+        ShowErrorBox(ErrorText(std::current_exception()));
     }
 }
 
