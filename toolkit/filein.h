@@ -21,10 +21,20 @@ public:
     virtual void Close() = 0;
 };
 
+#ifndef _WIN32
+// The lock that stands in for the share mode: flock's signature and results.
+using TLockCall = int (*)(int fd, int operation);
+int SystemLock(int fd, int operation);  // ::flock
+#endif
+
 // The system's files.
 class TSystemFileIn final : public TFileIn {
 public:
     TSystemFileIn() = default;
+#ifndef _WIN32
+    // Locks through the given call instead, so that tests can stand in a file system's refusals.
+    explicit TSystemFileIn(TLockCall lock) : m_lock(lock) {}
+#endif
     TSystemFileIn(const TSystemFileIn&) = delete;
     TSystemFileIn& operator=(const TSystemFileIn&) = delete;
     ~TSystemFileIn() override;
@@ -39,6 +49,7 @@ private:
     void* m_handle = nullptr;
 #else
     int m_fd = -1;
+    TLockCall m_lock = SystemLock;
 #endif
 };
 

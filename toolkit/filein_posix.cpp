@@ -1,5 +1,7 @@
 // On Linux a shared, non-blocking flock stands in for the Windows share mode: a program
 // that holds the file with an exclusive lock keeps us out, as a writer would on Windows.
+// A file system that has no locks cannot keep writers out, and the file is read all the
+// same, as on a system without share modes.
 #ifndef _WIN32
 
 #include "filein.h"
@@ -17,7 +19,24 @@ namespace {
 
 [[noreturn]] void RaiseFromErrno(int errnum) { throw IoErrorFromErrno(errnum); }
 
+// How flock says that the file system does not lock; ENOTSUP and EOPNOTSUPP are one number
+// on Linux but not everywhere.
+bool LockUnsupported(int errnum)
+{
+    switch (errnum) {
+    case ENOLCK:
+    case EOPNOTSUPP:
+#if ENOTSUP != EOPNOTSUPP
+    case ENOTSUP:
+#endif
+    case EINVAL: return true;
+    default: return false;
+    }
+}
+
 }  // namespace
+
+int SystemLock(int fd, int operation) { return ::flock(fd, operation); }
 
 TSystemFileIn::~TSystemFileIn()
 {
@@ -32,7 +51,7 @@ void TSystemFileIn::Open(const std::string& name)
     const int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         RaiseFromErrno(errno);
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    if (m_lock(fd, LOCK_SH | LOCK_NB) != 0 && !LockUnsupported(errno)) {
         const int errnum = errno;
         ::close(fd);
         if (errnum == EWOULDBLOCK)

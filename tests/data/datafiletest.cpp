@@ -1,6 +1,7 @@
 #include "datafiletest.h"
 
 #include "data/readlocals.h"
+#include "toolkit/filein.h"
 #include "toolkit/ioerror.h"
 
 #ifdef _WIN32
@@ -13,8 +14,14 @@ namespace datatest {
 
 TLoadOutcome Load(TLocals& list)
 {
+    toolkit::TSystemFileIn file;
+    return Load(list, file);
+}
+
+TLoadOutcome Load(TLocals& list, toolkit::TFileIn& file)
+{
     try {
-        ReadLocals(list);
+        ReadLocals(list, file);
         return {};
     } catch (const toolkit::EInOutError& error) {
         return {true, error.Code(), error.what()};

@@ -11,6 +11,10 @@
 #include <ostream>
 #include <string>
 
+namespace toolkit {
+class TFileIn;
+}
+
 namespace datatest {
 
 // Each test runs in a temporary folder of its own, which is removed afterwards; the
@@ -28,6 +32,7 @@ struct TLoadOutcome {
 };
 
 TLoadOutcome Load(TLocals& list);
+TLoadOutcome Load(TLocals& list, toolkit::TFileIn& file);
 
 // The whole 131 bytes of a record, for comparing records byte by byte.
 std::string Bytes(const TLocal& local);
