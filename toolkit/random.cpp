@@ -111,7 +111,20 @@ std::uint32_t TickCount32()
     return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
-void Randomize() { RandSeed(TickCount32()); }
+namespace {
+
+constinit TTickSource tickSource = TickCount32;
+
+}  // namespace
+
+TTickSource SetTickSource(TTickSource source)
+{
+    const TTickSource replaced = tickSource;
+    tickSource = source;
+    return replaced;
+}
+
+void Randomize() { RandSeed(tickSource()); }
 
 void RandSeed(std::uint32_t seed) { programGenerator.Seed(seed); }
 

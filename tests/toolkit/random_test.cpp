@@ -91,4 +91,31 @@ TEST(Random, ProgramGeneratorFollowsTheStandardEngine)
     }
 }
 
+std::uint32_t g_ticks = 0;
+int g_tickReads = 0;
+
+std::uint32_t CountedTicks()
+{
+    ++g_tickReads;
+    return g_ticks;
+}
+
+TEST(Random, RandomizeSeedsOnceWithTheTickCount)
+{
+    const toolkit::TTickSource programs = toolkit::SetTickSource(CountedTicks);
+    EXPECT_EQ(programs, &toolkit::TickCount32) << "the program reads the system's tick count";
+    for (const std::uint32_t ticks : {kDefaultSeed, 0u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(testing::Message() << "ticks " << ticks);
+        g_ticks = ticks;
+        g_tickReads = 0;
+        toolkit::Randomize();
+        EXPECT_EQ(g_tickReads, 1);
+        std::mt19937 reference(ticks);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(toolkit::Random(1000000), toolkit::RandomIndex(reference, 1000000));
+        EXPECT_EQ(g_tickReads, 1) << "drawing reads no ticks";
+    }
+    toolkit::SetTickSource(programs);
+}
+
 }  // namespace
