@@ -11,6 +11,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -39,8 +40,8 @@ constexpr std::uintmax_t kHugeFileBytes = std::uintmax_t{1} << 40;  // 1 TiB, sp
 // The child may map this much beyond what it has mapped already: plenty for the window, far
 // less than the file, whatever the machine's memory and its kernel's overcommit rule.
 constexpr rlim_t kAddressSpaceHeadroom = rlim_t{8} << 30;
-// What the load may add to the child's peak resident memory. Reading even a small part of
-// the file into memory would exceed it many times.
+// What the load may add to the child's peak resident memory; a load that began to read the
+// file into memory would pass it long before it failed.
 constexpr long kPeakGrowthBoundKib = 64 * 1024;
 
 // A field of /proc/self/status in kB, or -1.
@@ -70,7 +71,8 @@ const bool kHugeFileRegistered = testsupport::RegisterChild("load-huge-file", []
     const long mappedKib = StatusKib("VmSize");
     if (mappedKib < 0 || ::getrlimit(RLIMIT_AS, &limit) != 0)
         return 3;
-    limit.rlim_cur = static_cast<rlim_t>(mappedKib) * 1024 + kAddressSpaceHeadroom;
+    const rlim_t wanted = static_cast<rlim_t>(mappedKib) * 1024 + kAddressSpaceHeadroom;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
     if (::setrlimit(RLIMIT_AS, &limit) != 0)
         return 4;
 
