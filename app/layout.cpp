@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <limits>
+
 TfTavr2* fTavr2 = nullptr;
 
 namespace {
@@ -34,6 +36,8 @@ constexpr int kScoreTitleWidth = 80;
 constexpr int kScoreValueWidth = 64;
 constexpr int kScoreRowHeight = 30;
 constexpr int kPickListVisibleItems = 8;
+// Qt's line edits cut their text at 32,767 characters unless told otherwise.
+constexpr int kNoLengthLimit = std::numeric_limits<int>::max();
 const QColor kCream{255, 251, 240};
 
 QFont PixelFont(const QFont& base, int pixels)
@@ -81,6 +85,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect at, bool readOnly, 
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(at);
     edit->setAccessibleName(accessibleName);
+    edit->setMaxLength(kNoLengthLimit);
     if (readOnly) {
         edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::ClickFocus);

@@ -126,6 +126,20 @@ TEST_F(WindowLayout, QuestionAndVerdictFieldsAreCreamAndReadOnly)
     }
 }
 
+TEST_F(WindowLayout, EditFieldsHoldTextsOfAnyLength)
+{
+    // Longer than the 32,767 characters at which a line edit cuts its text by default.
+    const QString text(100'000, QLatin1Char('x'));
+    const QList<QLineEdit*> fields = W().findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 5);
+    for (QLineEdit* field : fields) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        EXPECT_TRUE(field->objectName().startsWith(QStringLiteral("ed")));
+        field->setText(text);
+        EXPECT_EQ(field->text().size(), text.size());
+    }
+}
+
 TEST_F(WindowLayout, ScoreGridHasItsTitlesAndAFixedPitchFace)
 {
     QTableWidget* grid = W().sgEval;
