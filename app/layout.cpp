@@ -5,6 +5,7 @@
 
 #include "toolkit/qt/errorbox.h"
 #include "toolkit/qt/focusenter.h"
+#include "toolkit/qt/itemheight.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -36,6 +37,7 @@ constexpr int kScoreTitleWidth = 80;
 constexpr int kScoreValueWidth = 64;
 constexpr int kScoreRowHeight = 30;
 constexpr int kPickListVisibleItems = 8;
+constexpr int kPickListItemHeight = 23;
 // Qt's line edits cut their text at 32,767 characters unless told otherwise.
 constexpr int kNoLengthLimit = std::numeric_limits<int>::max();
 const QColor kCream{255, 251, 240};
@@ -237,6 +239,7 @@ void TfTavr2::BuildLayout()
         cobLocal1->addItem(QString::fromUtf8(region.Word.data(), static_cast<qsizetype>(region.Word.size())));
     cobLocal1->setCurrentIndex(-1);
     cobLocal1->setMaxVisibleItems(kPickListVisibleItems);
+    toolkit::SetItemHeight(cobLocal1, kPickListItemHeight);
     cobLocal1->setFocusPolicy(Qt::ClickFocus);
 
     // Tab reaches btQuestion, edLocal1 and edLocal2 only; the rest follow in the chain
