@@ -5,6 +5,7 @@
 
 #include "toolkit/qt/errorbox.h"
 #include "toolkit/qt/focusenter.h"
+#include "toolkit/qt/itemheight.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -15,6 +16,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
+
+#include <limits>
 
 TfTavr2* fTavr2 = nullptr;
 
@@ -34,6 +37,9 @@ constexpr int kScoreTitleWidth = 80;
 constexpr int kScoreValueWidth = 64;
 constexpr int kScoreRowHeight = 30;
 constexpr int kPickListVisibleItems = 8;
+constexpr int kPickListItemHeight = 23;
+// Qt's line edits cut their text at 32,767 characters unless told otherwise.
+constexpr int kNoLengthLimit = std::numeric_limits<int>::max();
 const QColor kCream{255, 251, 240};
 
 QFont PixelFont(const QFont& base, int pixels)
@@ -81,6 +87,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect at, bool readOnly, 
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(at);
     edit->setAccessibleName(accessibleName);
+    edit->setMaxLength(kNoLengthLimit);
     if (readOnly) {
         edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::ClickFocus);
@@ -232,6 +239,7 @@ void TfTavr2::BuildLayout()
         cobLocal1->addItem(QString::fromUtf8(region.Word.data(), static_cast<qsizetype>(region.Word.size())));
     cobLocal1->setCurrentIndex(-1);
     cobLocal1->setMaxVisibleItems(kPickListVisibleItems);
+    toolkit::SetItemHeight(cobLocal1, kPickListItemHeight);
     cobLocal1->setFocusPolicy(Qt::ClickFocus);
 
     // Tab reaches btQuestion, edLocal1 and edLocal2 only; the rest follow in the chain

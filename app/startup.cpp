@@ -23,9 +23,16 @@ std::unique_ptr<TfTavr2> CreateMainWindow()
     return window;
 }
 
-int RunTavr2(int& argc, char** argv)
+int RunTavr2(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    // Qt reads options of its own from the arguments (-platform, -style, -reverse,
+    // -qwindowtitle, -qwindowgeometry and more); the program takes none, so the application
+    // object sees only the program's name. The environment still counts (QT_QPA_PLATFORM).
+    // A process can be started without even its name; Qt needs one.
+    static char unnamed[] = "tavr2";
+    int applicationArgc = 1;
+    char* applicationArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : unnamed, nullptr};
+    QApplication application(applicationArgc, applicationArgv);
     const std::unique_ptr<TfTavr2> window = CreateMainWindow();
     window->show();
     QApplication::exec();

@@ -118,5 +118,6 @@ void InsertChar(std::string field, std::string letter);
 // Creates the main window and runs its create handler through the guard.
 std::unique_ptr<TfTavr2> CreateMainWindow();
 
-// The whole program: the application object, the window and the event loop.
-int RunTavr2(int& argc, char** argv);
+// The whole program: the application object, the window and the event loop. Of the
+// arguments only the program's name reaches Qt.
+int RunTavr2(int argc, char** argv);

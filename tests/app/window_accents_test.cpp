@@ -3,7 +3,9 @@
 
 #include "toolkit/qt/errorbox.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -63,6 +65,52 @@ TEST_F(AccentButtons, LetterGoesToTheEndWhateverIsSelected)
     W().edLocal1->setText(QStringLiteral(" "));
     Accent(W().btAE);
     EXPECT_EQ(W().edLocal1->text(), QString::fromUtf8(" ä")) << "a blank is not empty";
+}
+
+// Qt's line edits cut their text at this length by default.
+constexpr int kQtDefaultLimit = 32'767;
+
+TEST_F(AccentButtons, AddTheirLetterToATextOfAnyLength)
+{
+    enum class EHow { Set, Paste, TypeTheLastTwo };
+    struct TLongCase {
+        const char* Field;
+        int Length;
+        EHow How;
+    };
+    const TLongCase cases[] = {
+        {"edLocal1", kQtDefaultLimit, EHow::Set},
+        {"edLocal1", kQtDefaultLimit + 1, EHow::TypeTheLastTwo},
+        {"edLocal2", 2 * kQtDefaultLimit + 5, EHow::Paste},
+        {"edLocal2", kQtDefaultLimit, EHow::TypeTheLastTwo},
+    };
+    ChooseMode(2);
+    ClickQuestion();
+    for (const TLongCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Field) + " " + std::to_string(c.Length));
+        auto* field = W().findChild<QLineEdit*>(QString::fromLatin1(c.Field));
+        ASSERT_NE(field, nullptr);
+        const QString text(c.Length, QLatin1Char('x'));
+        field->clear();
+        QTest::mouseClick(field, Qt::LeftButton);
+        switch (c.How) {
+        case EHow::Set:
+            field->setText(text);
+            break;
+        case EHow::Paste:
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case EHow::TypeTheLastTwo:
+            field->setText(text.left(c.Length - 2));
+            QTest::keyClicks(field, QStringLiteral("xx"));
+            break;
+        }
+        ASSERT_EQ(field->text().size(), c.Length) << "the field cut the text";
+        Accent(W().btAE);
+        EXPECT_EQ(field->text().size(), c.Length + 1);
+        EXPECT_TRUE(field->text().endsWith(QString::fromUtf8("xä")));
+    }
 }
 
 TEST_F(AccentButtons, ModeTwoFollowsTheFieldLastEntered)

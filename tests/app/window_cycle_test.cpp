@@ -129,7 +129,7 @@ TEST_F(QuestionCycle, OneLocalityIsOneQuestion)
 {
     Start({testsupport::SampleRows()[1]});
     ClickQuestion();
-    EXPECT_EQ(W().edLocal0->text(), QStringLiteral("Klierf"));
+    EXPECT_EQ(W().edLocal0->text(), QStringLiteral("Clierf"));
     ClickQuestion();
     m_boxes->Clear();
     ClickQuestion();

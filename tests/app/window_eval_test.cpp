@@ -63,11 +63,11 @@ TEST_F(Evaluation, ARunKeepsTheScoreAfterEveryAnswer)
 
 TEST_F(Evaluation, TheVerdictShowsTheTrimmedRightAnswer)
 {
-    Start({{"Klierf", "Clervaux ", "\tClerf", " Klierf\r", "Klierf ", 'N'}});
+    Start({{"Clierf", "Clervaux ", "\tClerf", " Clierf\r", "Clierf ", 'N'}});
     ClickQuestion();
-    Type(W().edLocal1, QStringLiteral(" Klierf"));
+    Type(W().edLocal1, QStringLiteral(" Clierf"));
     ClickQuestion();
-    EXPECT_EQ(W().edEval->text(), QStringLiteral("Falsch! Richteg ass: Klierf"));
+    EXPECT_EQ(W().edEval->text(), QStringLiteral("Falsch! Richteg ass: Clierf"));
     EXPECT_EQ(W().ScoreCell(3), QStringLiteral("   0%"));
 
     ChooseMode(2);
@@ -79,7 +79,7 @@ TEST_F(Evaluation, TheVerdictShowsTheTrimmedRightAnswer)
 
     ChooseMode(4);
     ClickQuestion();
-    Type(W().edLocal1, QStringLiteral("Klierf"));
+    Type(W().edLocal1, QStringLiteral("Clierf"));
     ClickQuestion();
     EXPECT_EQ(W().edEval->text(), QStringLiteral("Dat ass richteg!"));
     EXPECT_EQ(W().ScoreCell(3), QStringLiteral(" 100%"));
@@ -87,7 +87,7 @@ TEST_F(Evaluation, TheVerdictShowsTheTrimmedRightAnswer)
 
 TEST_F(Evaluation, ModeFiveJudgesThePick)
 {
-    Start({{"Klierf", "Clervaux", "Clerf", "Klierf", "Klierf", 'N'}});
+    Start({{"Clierf", "Clervaux", "Clerf", "Clierf", "Clierf", 'N'}});
     ChooseMode(5);
     ClickQuestion();
     ClickQuestion();

@@ -3,6 +3,7 @@
 
 #include "app/texts.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -12,6 +13,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTableWidget>
 #include <QTest>
 
@@ -126,6 +129,20 @@ TEST_F(WindowLayout, QuestionAndVerdictFieldsAreCreamAndReadOnly)
     }
 }
 
+TEST_F(WindowLayout, EditFieldsHoldTextsOfAnyLength)
+{
+    // Longer than the 32,767 characters at which a line edit cuts its text by default.
+    const QString text(100'000, QLatin1Char('x'));
+    const QList<QLineEdit*> fields = W().findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 5);
+    for (QLineEdit* field : fields) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        EXPECT_TRUE(field->objectName().startsWith(QStringLiteral("ed")));
+        field->setText(text);
+        EXPECT_EQ(field->text().size(), text.size());
+    }
+}
+
 TEST_F(WindowLayout, ScoreGridHasItsTitlesAndAFixedPitchFace)
 {
     QTableWidget* grid = W().sgEval;
@@ -158,6 +175,45 @@ TEST_F(WindowLayout, PickListOffersTheFourRegions)
         EXPECT_EQ(pick->itemText(i), QString::fromUtf8(regions[i]));
     EXPECT_EQ(pick->currentIndex(), -1);
     EXPECT_EQ(pick->maxVisibleItems(), 8);
+}
+
+// The window built anew under each of Qt's styles; the style the tests started with comes back.
+class PickListUnderEachStyle : public TWindowTest {
+protected:
+    void TearDown() override
+    {
+        TWindowTest::TearDown();
+        QApplication::setStyle(m_styleBefore);
+    }
+
+    const QString m_styleBefore = QApplication::style()->name();
+};
+
+TEST_F(PickListUnderEachStyle, OpensWithItemsTwentyThreePixelsHigh)
+{
+    constexpr int kItemHeight = 23;
+    const QStringList styles = QStyleFactory::keys();
+    ASSERT_FALSE(styles.isEmpty());
+    for (const QString& style : styles) {
+        SCOPED_TRACE(style.toStdString());
+        ASSERT_NE(QApplication::setStyle(style), nullptr);
+        Start(testsupport::SampleRows());
+        ChooseMode(5);
+        QComboBox* pick = W().cobLocal1;
+        pick->showPopup();
+        QAbstractItemView* list = pick->view();
+        ASSERT_TRUE(list->isVisible());
+        for (int row = 0; row < pick->count(); ++row) {
+            SCOPED_TRACE(row);
+            const QRect item = list->visualRect(list->model()->index(row, 0));
+            EXPECT_EQ(item.height(), kItemHeight);
+            EXPECT_EQ(list->sizeHintForRow(row), kItemHeight);
+            EXPECT_TRUE(item.top() >= 0 && item.bottom() < list->viewport()->height())
+                << "the opened list cuts the item off";
+        }
+        pick->hidePopup();
+        EXPECT_FALSE(list->isVisible());
+    }
 }
 
 TEST_F(WindowLayout, MenuCarriesItsItemsInOrder)

@@ -34,7 +34,7 @@ TEST(Locality, TrimmedFieldTrimsTheCountedBytesOnly)
     const std::vector<TCase> cases = {
         {"blanks at both ends", 13, "  Miersch \t\xC2\xA0zzzzzzzzzzzzz", "Miersch"},
         {"inner blanks kept", 23, " Lac de la Haute-Sûre zz", "Lac de la Haute-Sûre"},
-        {"letters after the length are not the text", 9, "  Klierf Wiltz", "Klierf"},
+        {"letters after the length are not the text", 9, "  Clierf Wiltz", "Clierf"},
         {"only blanks", 4, "    Ell", ""},
         {"length 0", 0, "Iechternach", ""},
         {"cut to 25 before the trim", 200, "Suessem                  ", "Suessem"},

@@ -83,7 +83,7 @@ std::vector<TRow> SampleRows()
 {
     return {
         {"Äischen", "Eischen", "Eischen", "Habscht", "Capellen", 'S'},
-        {"Klierf", "Clervaux", "Clerf", "Klierf", "Klierf", 'N'},
+        {"Clierf", "Clervaux", "Clerf", "Clierf", "Clierf", 'N'},
         {"Iechternach", "Echternach", "Echternach", "Iechternach", "Iechternach", 'O'},
         {"Miersch", "Mersch", "Mersch", "Miersch", "Miersch", 'Z'},
         {"Éilereng", "Ehlerange", "Ehleringen", "Suessem", "Esch-Uelzecht", 'S'},

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                    EFinding::RegionLetter, 1, "ward"},
         TCheckCase{"CantonWithTwoRegions", true, kGood + Record({"Eschweiler", "B", "C", "Eschweiler", "Wolz", "Z"}),
                    EFinding::CantonRegions, 2, "ward"},
-        TCheckCase{"CommuneInTwoCantons", true, kGood + Record({"Eschweiler", "B", "C", "Wolz", "Klierf", "N"}),
+        TCheckCase{"CommuneInTwoCantons", true, kGood + Record({"Eschweiler", "B", "C", "Wolz", "Clierf", "N"}),
                    EFinding::CommuneCantons, 2, "canton"},
         TCheckCase{"SameLocalityTwice", true, kGood + kGood, EFinding::Duplicate, 2, "lux"}),
     [](const testing::TestParamInfo<TCheckCase>& info) { return std::string(info.param.Name); });
