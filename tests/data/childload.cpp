@@ -2,7 +2,6 @@
 
 #include "datafiletest.h"
 
-
 namespace datatest {
 
 int LoadCodeForChild()
