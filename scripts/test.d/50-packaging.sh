@@ -13,6 +13,7 @@ export LC_ALL=C.UTF-8
 app_id=lu.tavrin2.tavr2
 main_title='Lëtzebuerger Uertschaften'
 error_box_title=tavr2
+launcher_box_title=tavr2-launch
 icon_sizes=(16 32 48 64 128 256)
 window_wait_tenths=200
 users=(tavr2-a tavr2-b)
@@ -183,8 +184,9 @@ exec_as_user() {
 }
 as_user() { (exec_as_user "$@"); }
 
-# Starts the command as the user and waits for the main window or the error box; fails
-# unless the expected one (main-window or error-box) came and the program still runs.
+# Starts the command as the user and waits for the main window or an error box; fails
+# unless the expected one (main-window, error-box or launcher-box) came and the program
+# still runs.
 start_as() {
     local user=$1 expected=$2
     shift 2
@@ -194,6 +196,7 @@ start_as() {
     program_pid=$!
     for ((tenth = 0; tenth < window_wait_tenths; ++tenth)); do
         if mapped "^${error_box_title}\$"; then outcome=error-box; break; fi
+        if mapped "^${launcher_box_title}\$"; then outcome=launcher-box; break; fi
         if mapped "^${main_title}\$"; then outcome=main-window; break; fi
         kill -0 "$program_pid" 2>/dev/null || { outcome=ended; break; }
         sleep 0.1
@@ -286,6 +289,14 @@ check_package_update() {
     echo "$b's copy follows the update; $a's own list stays"
 }
 
+# The launcher's error box, here for a file where the user's folder should be; the list stays.
+check_launcher_error_box() {
+    local b=${users[1]} before
+    before=$(sum_of "$(own_list "$b")")
+    start_as "$b" launcher-box env XDG_DATA_HOME=/etc/hostname /usr/bin/tavr2-launch
+    [[ $(sum_of "$(own_list "$b")") == "$before" ]] || fail "the failed start changed $b's list"
+}
+
 check_package_removes() {
     DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get "${apt_wait[@]}" remove -y -qq tavrin2 >/dev/null
     rm -f "$work/package-installed"
@@ -305,6 +316,7 @@ if [[ -n $can_root ]]; then
     run_check check_first_starts
     run_check check_own_list_stays_private
     run_check check_package_update
+    run_check check_launcher_error_box
     run_check check_package_removes
 else
     echo "packaging: not root and no sudo without a password: the package is not installed, nor started by test users"

@@ -3,8 +3,8 @@
 
 namespace launcher::texts {
 
-// The box carries the name of the menu entry that started the launcher.
-inline constexpr const char* kBoxCaption = "Lëtzebuerger Uertschaften";
+// Like the quiz's own error box, the launcher's is captioned with its program file's name.
+inline constexpr const char* kBoxCaption = "tavr2-launch";
 
 // %1 is a file or folder, %2 the system's reason.
 inline constexpr const char* kNoHome = "Kee Benotzerdossier: HOME ass net gesat.";

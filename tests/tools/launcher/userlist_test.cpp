@@ -100,6 +100,17 @@ TEST_F(UserList, FollowsThePackageUntilTheUserChangesTheList)
     EXPECT_EQ(Entries(), (std::vector<std::string>{kListName, kStampName}));
 }
 
+// Installed with `cmake --install --prefix ~/.local`, the installed list is the user's list.
+TEST_F(UserList, InstalledListInTheUsersFolderIsLeftAlone)
+{
+    Put(kListName, kOld);
+    const TListResult result = PrepareUserList(Folder(), Folder() + "/" + kListName);
+    ASSERT_TRUE(result.Ok) << result.Error;
+    EXPECT_EQ(result.Action, TListAction::KeptOwn);
+    EXPECT_EQ(Entries(), std::vector<std::string>{kListName});
+    EXPECT_EQ(Get(kListName), kOld);
+}
+
 struct TStartCase {
     const char* Name;
     std::optional<std::string> List;  // what the folder holds before the start
