@@ -157,6 +157,7 @@ TListResult PrepareUserList(const std::string& folder, const std::string& instal
 
     const QByteArray stampSum = ReadStamp(stamp);
     QByteArray current;
+    // A list the launcher cannot read is left to the quiz, which reports it in its error box.
     if (stampSum.isEmpty() || !ReadWhole(list, current, reason))
         return Done(TListAction::KeptOwn);
     const QByteArray currentSum = Checksum(current);

@@ -1,5 +1,4 @@
-// The launcher tests' fixture: an installed list and a home folder in a scratch folder, and
-// children for what a test must not do to itself.
+// The launcher tests' fixture: an installed list and a home folder in a scratch folder.
 #pragma once
 
 #include "childprocess.h"
