@@ -1,34 +1,72 @@
 #!/usr/bin/env bash
 # The installed program: what `cmake --install` puts where, the desktop entry and metainfo
-# through their validators, then the Debian package: built, installed, the installed tavr2
-# started from its menu entry's folder, and removed again. Runs from the repository's root
-# with build/ built, as root (apt-get).
+# through their validators, the Debian package through lintian; then, as root or through sudo,
+# the package installed and started from its menu entry by two users made for the test, each
+# on a copy of the list of their own, and removed again. Needs build/ built. The test users
+# never read the checkout (it may lie under /root): what they need is copied to a folder of
+# the stage's own.
 set -euo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/lib/tally.sh
 export LC_ALL=C.UTF-8
 
 app_id=lu.tavrin2.tavr2
 main_title='Lëtzebuerger Uertschaften'
 error_box_title=tavr2
+launcher_box_title=tavr2-launch
 icon_sizes=(16 32 48 64 128 256)
 window_wait_tenths=200
+users=(tavr2-a tavr2-b)
+installed_list=/usr/share/tavr2/tavr2.dat
+entry=/usr/share/applications/$app_id.desktop
+# The user's folder as the launcher makes it with no XDG_DATA_HOME.
+own_folder=.local/share/tavr2
 # Another apt-get may be at work on a developer's machine.
 apt_wait=(-o DPkg::Lock::Timeout=300)
+# lintian tags left in place, each with the reason; any other E: or W: tag fails the stage.
+lintian_allowed=()
 
 work=$(mktemp -d)
-xvfb_pid=
-package_installed=
+chmod 755 "$work"
+as_root=()
+if ((EUID == 0)); then
+    can_root=yes
+elif sudo -n true 2>/dev/null; then
+    can_root=yes
+    as_root=(sudo -n)
+else
+    can_root=
+fi
+
 cleanup() {
-    if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    if [[ -n $package_installed ]]; then
-        DEBIAN_FRONTEND=noninteractive apt-get "${apt_wait[@]}" remove -y -qq tavrin2 >/dev/null || true
+    if [[ -s $work/xvfb.pid ]]; then kill "$(cat "$work/xvfb.pid")" 2>/dev/null || true; fi
+    if [[ -e $work/package-installed ]]; then
+        DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get "${apt_wait[@]}" remove -y -qq tavrin2 >/dev/null || true
     fi
-    rm -rf "$work"
+    if [[ -e $work/users-made ]]; then
+        for user in "${users[@]}"; do "${as_root[@]}" userdel --remove "$user" 2>/dev/null || true; done
+    fi
+    # The test users' runtime folders are theirs.
+    "${as_root[@]}" rm -rf "$work"
 }
 trap cleanup EXIT
 
 fail() {
     echo "FAILED: $*" >&2
     exit 1
+}
+
+# Runs one check in a subshell, where any failing command ends it, and counts it.
+passed=0
+failed=0
+run_check() {
+    local status=0
+    echo "-- $1"
+    set +e
+    (set -e; "$1")
+    status=$?
+    set -e
+    if ((status == 0)); then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED check: $1" >&2; fi
 }
 
 # Prints what the validator said and fails on anything but a clean pass.
@@ -42,93 +80,248 @@ validate() {
     fi
 }
 
-echo "-- cmake --install"
-stage=$work/stage
-cmake --install build --prefix "$stage" >/dev/null
-expected=(bin/tavr2 "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"
-          "share/icons/hicolor/scalable/apps/$app_id.svg" share/tavr2/tavr2.dat)
-for size in "${icon_sizes[@]}"; do
-    expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
-done
-diff <(printf '%s\n' "${expected[@]}" | LC_ALL=C sort) \
-     <(cd "$stage" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) ||
-    fail "cmake --install put other files than those above (< missing, > unexpected)"
-for size in "${icon_sizes[@]}"; do
-    [[ $(identify -format '%wx%h' "$stage/share/icons/hicolor/${size}x${size}/apps/$app_id.png") == "${size}x${size}" ]] ||
-        fail "the ${size}x${size} icon has another size"
-done
-staged_path=$(sed -n 's/^Path=//p' "$stage/share/applications/$app_id.desktop")
-[[ $staged_path == "$stage/share/tavr2" ]] || fail "Path=$staged_path is not the installed data folder"
+check_install_tree() {
+    local stage=$work/stage size
+    cmake --install build --prefix "$stage" >/dev/null
+    local expected=(bin/tavr2 bin/tavr2-launch bin/tavr2-data "share/applications/$app_id.desktop"
+                    "share/metainfo/$app_id.metainfo.xml" "share/icons/hicolor/scalable/apps/$app_id.svg"
+                    share/tavr2/tavr2.dat share/doc/tavrin2/copyright share/doc/tavrin2/changelog.gz
+                    share/man/man6/tavr2.6.gz share/man/man1/tavr2-launch.1.gz share/man/man1/tavr2-data.1.gz)
+    for size in "${icon_sizes[@]}"; do
+        expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
+    done
+    diff <(printf '%s\n' "${expected[@]}" | LC_ALL=C sort) \
+         <(cd "$stage" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) ||
+        fail "cmake --install put other files than those above (< missing, > unexpected)"
+    for size in "${icon_sizes[@]}"; do
+        [[ $(identify -format '%wx%h' "$stage/share/icons/hicolor/${size}x${size}/apps/$app_id.png") == "${size}x${size}" ]] ||
+            fail "the ${size}x${size} icon has another size"
+    done
+    [[ $(stat -c %a "$stage/share/tavr2/tavr2.dat") == 644 ]] || fail "the installed list is not mode 0644"
+    local exec
+    exec=$(sed -n 's/^Exec=//p' "$stage/share/applications/$app_id.desktop")
+    [[ $exec == "$stage/bin/tavr2-launch" ]] || fail "Exec=$exec is not the installed launcher"
+    ! grep -q '^Path=' "$stage/share/applications/$app_id.desktop" || fail "the entry still sets Path="
+    echo "Exec=$exec"
+}
 
-echo "-- validators"
-validate desktop-file-validate "$stage/share/applications/$app_id.desktop"
-validate appstreamcli validate --no-net --pedantic --no-color "$stage/share/metainfo/$app_id.metainfo.xml"
-# The tree check also finds the desktop entry that the metainfo launches.
-validate appstreamcli validate-tree --no-net --pedantic --no-color "$stage"
+check_validators() {
+    local stage=$work/stage
+    validate desktop-file-validate "$stage/share/applications/$app_id.desktop"
+    validate appstreamcli validate --no-net --pedantic --no-color "$stage/share/metainfo/$app_id.metainfo.xml"
+    # The tree check also finds the desktop entry that the metainfo launches.
+    validate appstreamcli validate-tree --no-net --pedantic --no-color "$stage"
+}
 
-echo "-- cpack -G DEB"
-rm -f build/tavrin2_*.deb
-(cd build && cpack -G DEB >/dev/null)
-debs=(build/tavrin2_*.deb)
-deb=${debs[0]}
-[[ -f $deb ]] || fail "cpack made no package"
-echo "$deb: $(stat -c %s "$deb") bytes"
-depends=$(dpkg-deb --field "$deb" Depends)
-echo "Depends: $depends"
-[[ $depends == *libqt6widgets6* ]] || fail "the dependencies were not computed from the binary"
+check_manual_pages() {
+    local page warnings
+    for page in "$work"/stage/share/man/man*/*.gz; do
+        gzip -t "$page"
+        warnings=$(MANWIDTH=80 man --warnings -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+        [[ -z $warnings ]] || fail "$page: $warnings"
+        echo "$page: no warning"
+    done
+}
 
-echo "-- install the package"
-package_installed=yes
-DEBIAN_FRONTEND=noninteractive apt-get "${apt_wait[@]}" install -y -qq --no-install-recommends "$PWD/$deb" >/dev/null
-entry=/usr/share/applications/$app_id.desktop
-folder=$(sed -n 's/^Path=//p' "$entry")
-command=$(sed -n 's/^Exec=//p' "$entry")
-[[ $folder == /usr/share/tavr2 ]] || fail "the installed entry's Path= is $folder"
-[[ $(command -v "$command") == /usr/bin/tavr2 ]] || fail "Exec=$command is not the installed /usr/bin/tavr2"
-[[ -r $folder/tavr2.dat ]] || fail "no readable tavr2.dat in $folder"
+check_package() {
+    rm -f build/tavrin2_*.deb
+    (cd build && cpack -G DEB >/dev/null)
+    local debs=(build/tavrin2_*.deb)
+    [[ -f ${debs[0]} ]] || fail "cpack made no package"
+    # Root installs it from here: apt reads a local package as its own unprivileged user.
+    cp "${debs[0]}" "$work/tavrin2.deb"
+    chmod 644 "$work/tavrin2.deb"
+    echo "${debs[0]}: $(stat -c %s "$work/tavrin2.deb") bytes"
+    local depends contents
+    depends=$(dpkg-deb --field "$work/tavrin2.deb" Depends)
+    echo "Depends: $depends"
+    [[ $depends == *libqt6widgets6* ]] || fail "the dependencies were not computed from the binary"
+    contents=$(dpkg-deb --contents "$work/tavrin2.deb")
+    ! grep -v ' root/root ' <<<"$contents" || fail "entries above are not owned by root"
+    # Nothing the package installs may be written by anyone but root.
+    ! grep -E '^.{5}w|^.{8}w' <<<"$contents" || fail "entries above are writable by group or others"
+    grep -E "^-rw-r--r-- .* \.$installed_list\$" <<<"$contents" || fail "$installed_list is not -rw-r--r--"
+}
 
-# The offscreen platform shows nothing from outside, and with or without the error box the
-# program keeps running; so it runs on Xvfb, where the two are told apart by the windows
-# that get mapped. The error box is modal and shown while the window is being created: the
-# main window is mapped only if the data were loaded, and the box (captioned with the
-# program's name) only if they were not.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for ((tenth = 0; tenth < window_wait_tenths; ++tenth)); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(cat "$work/display")
-mapped() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+check_lintian() {
+    [[ -f $work/tavrin2.deb ]] || fail "no package to check"
+    local output tag
+    output=$(lintian --display-info --fail-on none "$work/tavrin2.deb" 2>&1)
+    printf 'lintian --display-info:\n%s\n' "${output:-(no output)}"
+    local found
+    found=$(grep -E '^[EW]: ' <<<"$output" || true)
+    for tag in "${lintian_allowed[@]}"; do
+        found=$(grep -v -- " $tag" <<<"$found" || true)
+    done
+    [[ -z $found ]] || fail "lintian reported the errors or warnings above"
+}
 
-# Starts the installed program as the given user, as the menu entry does, and waits for
-# the main window or the error box.
+# The programs run on Xvfb, where the main window and the error box are told apart by the
+# windows that get mapped. The offscreen platform shows nothing from outside, and with or
+# without the error box the program keeps running. The error box is modal and shown while the
+# window is being created: the main window is mapped only if the list was loaded, and the box
+# (captioned with the program's name) only if it was not.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    echo $! >"$work/xvfb.pid"
+    local tenth
+    for ((tenth = 0; tenth < window_wait_tenths; ++tenth)); do [[ -s $work/display ]] && break; sleep 0.1; done
+    [[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+}
+user_home() { getent passwd "$1" | cut -d: -f6; }
+mapped() { DISPLAY=:$(cat "$work/display") xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+
+# Becomes the command, run as the test user in run_folder (default /), with a login's
+# environment and nothing of ours. A desktop session has a UTF-8 locale; without one, Qt
+# writes the window's legacy X name (WM_NAME) mis-encoded, and xdotool matches on that.
+exec_as_user() {
+    local user=$1
+    shift
+    cd "${run_folder:-/}"
+    exec "${as_root[@]}" env -i HOME="$(user_home "$user")" USER="$user" LOGNAME="$user" LANG=C.UTF-8 \
+        PATH=/usr/local/bin:/usr/bin:/bin DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR="$work/runtime-$user" \
+        QT_QPA_PLATFORM=xcb setpriv --reuid="$user" --regid="$(id -g "$user")" --init-groups -- "$@"
+}
+as_user() { (exec_as_user "$@"); }
+
+# Starts the command as the user and waits for the main window or an error box; fails
+# unless the expected one (main-window, error-box or launcher-box) came and the program
+# still runs.
 start_as() {
-    local user=$1 runtime=$work/runtime-$1 outcome= still_running= program_pid
-    chmod 755 "$work"
-    mkdir -m 700 "$runtime"
-    chown "$user:" "$runtime"
-    echo "-- start $command in $folder as $user"
-    (cd "$folder" && QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$runtime \
-        exec setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups "$command") &
+    local user=$1 expected=$2
+    shift 2
+    local outcome= still_running= program_pid tenth
+    echo "start $* as $user"
+    exec_as_user "$user" "$@" &
     program_pid=$!
     for ((tenth = 0; tenth < window_wait_tenths; ++tenth)); do
         if mapped "^${error_box_title}\$"; then outcome=error-box; break; fi
+        if mapped "^${launcher_box_title}\$"; then outcome=launcher-box; break; fi
         if mapped "^${main_title}\$"; then outcome=main-window; break; fi
         kill -0 "$program_pid" 2>/dev/null || { outcome=ended; break; }
         sleep 0.1
     done
     kill -0 "$program_pid" 2>/dev/null && still_running=yes
-    xwininfo -root -tree | grep -F '"' | grep -v 'has no name' || true
+    DISPLAY=:$(cat "$work/display") xwininfo -root -tree | grep -F '"' | grep -v 'has no name' || true
     kill "$program_pid" 2>/dev/null || true
     wait "$program_pid" 2>/dev/null || true
-    [[ $outcome == main-window && -n $still_running ]] ||
-        fail "the installed program did not open its window on the installed data as $user (${outcome:-nothing mapped})"
-    echo "the main window \"$main_title\" opened as $user, no error box"
+    [[ $outcome == "$expected" && -n $still_running ]] ||
+        fail "as $user, $* did not show the $expected (${outcome:-nothing mapped})"
+    echo "as $user: the $expected"
 }
-start_as root
-start_as nobody
 
-echo "-- remove the package"
-DEBIAN_FRONTEND=noninteractive apt-get "${apt_wait[@]}" remove -y -qq tavrin2 >/dev/null
-package_installed=
-[[ ! -e /usr/bin/tavr2 && ! -e $folder ]] || fail "removing the package left /usr/bin/tavr2 or $folder"
-echo "packaging: all checks passed"
+# The menu entry's command, as a desktop starts it.
+start_from_menu() {
+    local command
+    command=$(sed -n 's/^Exec=//p' "$entry")
+    start_as "$1" main-window "$command"
+}
+
+sum_of() { "${as_root[@]}" sha256sum "$1" | cut -d' ' -f1; }
+own_list() { echo "$(user_home "$1")/$own_folder/tavr2.dat"; }
+
+check_package_installs() {
+    [[ -f $work/tavrin2.deb ]] || fail "no package to install"
+    touch "$work/package-installed"
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get "${apt_wait[@]}" install -y -qq --no-install-recommends \
+        "$work/tavrin2.deb" >/dev/null
+    [[ $(sed -n 's/^Exec=//p' "$entry") == /usr/bin/tavr2-launch ]] || fail "the installed entry does not start /usr/bin/tavr2-launch"
+    [[ $(stat -c '%a %U %G' "$installed_list") == '644 root root' ]] || fail "$installed_list is not 0644 root:root"
+    sum_of "$installed_list" >"$work/installed.sum"
+
+    local user
+    for user in "${users[@]}"; do
+        if id "$user" >/dev/null 2>&1; then "${as_root[@]}" userdel --remove "$user" 2>/dev/null || true; fi
+    done
+    touch "$work/users-made"
+    for user in "${users[@]}"; do
+        "${as_root[@]}" useradd --create-home --shell /bin/bash "$user"
+        mkdir -m 700 "$work/runtime-$user"
+        "${as_root[@]}" chown "$user:" "$work/runtime-$user"
+    done
+    start_xvfb
+}
+
+# The quiz started on the installed file itself refuses it: no user may write it.
+check_installed_list_is_refused() {
+    run_folder=/usr/share/tavr2 start_as "${users[0]}" error-box /usr/bin/tavr2
+}
+
+check_first_starts() {
+    local user list
+    for user in "${users[@]}"; do
+        start_from_menu "$user"
+        list=$(own_list "$user")
+        [[ $("${as_root[@]}" stat -c %U "$list") == "$user" ]] || fail "$list is not $user's"
+        [[ $(sum_of "$list") == "$(cat "$work/installed.sum")" ]] || fail "$list is not a copy of the installed list"
+        [[ $("${as_root[@]}" cat "$list.installed") == "$(cat "$work/installed.sum")" ]] || fail "$list.installed is not its checksum"
+        echo "$user: $list is a copy of the installed list, with its stamp"
+    done
+}
+
+# The first user packs a list of their own, as the README says; it reaches nobody else.
+check_own_list_stays_private() {
+    local a=${users[0]} b=${users[1]}
+    as_user "$a" sh -c "tavr2-data dump $installed_list | sed '2s/^[^,]*/Eegen Uertschaft/' >\"\$HOME/mylist.csv\" &&
+                        tavr2-data pack \"\$HOME/mylist.csv\" \"\$HOME/$own_folder/tavr2.dat\""
+    sum_of "$(own_list "$a")" >"$work/own.sum"
+    [[ $(cat "$work/own.sum") != "$(cat "$work/installed.sum")" ]] || fail "packing the changed list changed nothing"
+    start_from_menu "$a"
+    start_from_menu "$b"
+    [[ $(sum_of "$(own_list "$a")") == "$(cat "$work/own.sum")" ]] || fail "$a's own list was overwritten"
+    [[ $(sum_of "$(own_list "$b")") == "$(cat "$work/installed.sum")" ]] || fail "$a's list reached $b"
+    [[ $(sum_of "$installed_list") == "$(cat "$work/installed.sum")" ]] || fail "$a's list reached $installed_list"
+    echo "$a's own list stayed $a's"
+}
+
+# A package update that ships another list, as root replaces the installed file: the
+# untouched copy follows it, the changed one stays.
+check_package_update() {
+    local a=${users[0]} b=${users[1]} updated=$work/updated.dat
+    tavr2-data dump "$installed_list" | sed '3s/^[^,]*/Nei Uertschaft/' >"$work/updated.csv"
+    tavr2-data pack "$work/updated.csv" "$updated"
+    "${as_root[@]}" install -m 644 -o root -g root "$updated" "$installed_list"
+    start_from_menu "$a"
+    start_from_menu "$b"
+    [[ $(sum_of "$(own_list "$b")") == "$(sum_of "$updated")" ]] || fail "$b's untouched copy did not follow the update"
+    [[ $("${as_root[@]}" cat "$(own_list "$b").installed") == "$(sum_of "$updated")" ]] || fail "$b's stamp did not follow"
+    [[ $(sum_of "$(own_list "$a")") == "$(cat "$work/own.sum")" ]] || fail "the update overwrote $a's own list"
+    echo "$b's copy follows the update; $a's own list stays"
+}
+
+# The launcher's error box, here for a file where the user's folder should be; the list stays.
+check_launcher_error_box() {
+    local b=${users[1]} before
+    before=$(sum_of "$(own_list "$b")")
+    start_as "$b" launcher-box env XDG_DATA_HOME=/etc/hostname /usr/bin/tavr2-launch
+    [[ $(sum_of "$(own_list "$b")") == "$before" ]] || fail "the failed start changed $b's list"
+}
+
+check_package_removes() {
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get "${apt_wait[@]}" remove -y -qq tavrin2 >/dev/null
+    rm -f "$work/package-installed"
+    [[ ! -e /usr/bin/tavr2 && ! -e /usr/bin/tavr2-launch && ! -e /usr/share/tavr2 ]] ||
+        fail "removing the package left files behind"
+    "${as_root[@]}" test -f "$(own_list "${users[0]}")" || fail "removing the package took a user's list"
+}
+
+run_check check_install_tree
+run_check check_validators
+run_check check_manual_pages
+run_check check_package
+run_check check_lintian
+if [[ -n $can_root ]]; then
+    run_check check_package_installs
+    run_check check_installed_list_is_refused
+    run_check check_first_starts
+    run_check check_own_list_stays_private
+    run_check check_package_update
+    run_check check_launcher_error_box
+    run_check check_package_removes
+else
+    echo "packaging: not root and no sudo without a password: the package is not installed, nor started by test users"
+fi
+
+tally "$passed" "$failed"
+echo "packaging: $passed checks passed, $failed failed"
+((failed == 0))

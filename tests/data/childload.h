@@ -1,14 +1,12 @@
 // Loads in a forked child process, for conditions a test must not impose on itself (POSIX only).
 #pragma once
 
-#include <functional>
+#include "childprocess.h"
 
 namespace datatest {
 
-// Runs the body in a forked child and gives the child's exit status, or kChildBroke when
-// the body threw or the child did not exit normally.
-constexpr int kChildBroke = 255;
-int ExitStatusOfChild(const std::function<int()>& body);
+using testsupport::ExitStatusOfChild;
+using testsupport::kChildBroke;
 
 // The load's error code for a child's exit status: 0 when the load succeeded.
 int LoadCodeForChild();

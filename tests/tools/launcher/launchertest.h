@@ -1,0 +1,52 @@
+// The launcher tests' fixture: an installed list and a home folder in a scratch folder.
+#pragma once
+
+#include "childprocess.h"
+#include "scratchdir.h"
+#include "tools/launcher/userlist.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace launchertest {
+
+// SHA-256 of the three lists the tests use, as the stamp holds it.
+inline const std::string kOld = "old list";
+inline const std::string kNew = "new list";
+inline const std::string kOwn = "own list";
+inline const std::string kOldStamp = "09f8deb898bb22f6fe6e9900d7e8fe90cbf786bafbeba4dea7bcd309dda5d8d7\n";
+inline const std::string kNewStamp = "f933838d2c07c6495d325020aab87742c1a5299781cb780e816d2310791a45f7\n";
+inline const std::string kOwnStamp = "21295ff1e31469b68aa411dc05350fe405434c4122726952c6ac6b83cbfd3b3d\n";
+
+inline constexpr const char* kHome = "home";
+inline constexpr const char* kFolder = "home/.local/share/tavr2";
+inline constexpr const char* kInstalled = "installed/tavr2.dat";
+
+class TUserListTest {
+public:
+    TUserListTest();
+
+    std::string Folder() const { return m_dir.Path(kFolder); }
+    std::string Installed() const { return m_dir.Path(kInstalled); }
+    void Install(const std::string& bytes) const { m_dir.Write(kInstalled, bytes); }
+    // Puts a file into the user's folder, making the folder first.
+    void Put(const char* name, const std::string& bytes) const;
+    std::string Get(const char* name) const;
+    // The names in the user's folder, sorted.
+    std::vector<std::string> Entries() const;
+    // Every file and folder under the home folder with the bytes of each file.
+    std::map<std::string, std::string> HomeSnapshot() const;
+    launcher::TListResult Start() const { return launcher::PrepareUserList(Folder(), Installed()); }
+
+protected:
+    TScratchDir m_dir;
+};
+
+using testsupport::ExitStatusOfChild;
+using testsupport::kChildBroke;
+
+// Drops root's right to write anything: a child that is root becomes nobody.
+bool BecomeUnprivileged();
+
+}  // namespace launchertest
