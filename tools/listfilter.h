@@ -23,9 +23,9 @@ std::string RowName(const TListRow& row, EKind kind);
 
 // A row is kept when, for every kind that has values, its name is one of them.
 struct TFilter {
-    std::vector<std::string> Cantons;
-    std::vector<std::string> Communes;
-    std::vector<std::string> Wards;
+    std::vector<std::string> Cantons{};
+    std::vector<std::string> Communes{};
+    std::vector<std::string> Wards{};
 
     std::vector<std::string>& Values(EKind kind);
     const std::vector<std::string>& Values(EKind kind) const;
