@@ -1,6 +1,7 @@
 #include "tools/datatool.h"
 
 #include "tools/listplaces.h"
+#include "tools/qtpath.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -13,8 +14,6 @@
 namespace datatool {
 
 namespace {
-
-QString FromUtf8(const std::string& path) { return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())); }
 
 bool EndsWithNoCase(std::string_view text, std::string_view suffix)
 {
@@ -33,7 +32,7 @@ void WriteFindings(std::ostream& err, std::string_view file, bool records, const
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error)
 {
-    QFile file(FromUtf8(path));
+    QFile file(QtPath(path));
     if (!file.open(QIODevice::ReadOnly)) {
         error = file.errorString().toStdString();
         return false;
@@ -49,7 +48,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
 
 bool WriteDataFile(std::string_view bytes, const std::string& path, std::string& error)
 {
-    QSaveFile out(FromUtf8(path));
+    QSaveFile out(QtPath(path));
     if (!out.open(QIODevice::WriteOnly) ||
         out.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
         !out.commit()) {

@@ -55,8 +55,8 @@ struct TPackRequest {
     std::string ProgramDir{};  // the running tool's folder, where BundledListPath and MyListPath look
 };
 
-// pack's positional arguments as the command line gives them: [LIST] OUT.dat, or [LIST]
-// with --into-my-list; LIST is left out with --bundled. False with the reason in usage.
+// Sets List and Out from pack's positional arguments: [LIST] OUT.dat, or only [LIST] when
+// request.IntoMyList is set; no LIST with --bundled. False with the reason in usage.
 bool PackArguments(const std::vector<std::string>& arguments, bool bundled, TPackRequest& request,
                    std::string& usage);
 

@@ -1,4 +1,5 @@
 #include "tools/listplaces.h"
+#include "tools/qtpath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,15 +12,13 @@ namespace {
 
 constexpr const char* kDataFileName = "tavr2.dat";
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 std::string Native(const QString& path) { return QDir::toNativeSeparators(QDir::cleanPath(path)).toStdString(); }
 
 }  // namespace
 
 std::string BundledListPath(const std::string& programDir, std::string& error)
 {
-    const QDir program(FromUtf8(programDir));
+    const QDir program(QtPath(programDir));
     const QString installed = program.filePath(QStringLiteral(TAVR2_INSTALLED_LIST_FROM_BIN));
     if (QFileInfo(installed).isFile())
         return Native(installed);
@@ -37,7 +36,7 @@ std::string BundledListPath(const std::string& programDir, std::string& error)
 std::string MyListPath([[maybe_unused]] const std::string& programDir, [[maybe_unused]] std::string& error)
 {
 #ifdef _WIN32
-    return Native(QDir(FromUtf8(programDir)).filePath(kDataFileName));
+    return Native(QDir(QtPath(programDir)).filePath(kDataFileName));
 #else
     const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     if (!dataHome.isEmpty() && QDir::isAbsolutePath(dataHome))

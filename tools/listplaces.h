@@ -1,4 +1,4 @@
-// BundledListPath and MyListPath: where the data tool finds the list that comes with the quiz, and where it puts a user's own.
+// BundledListPath and MyListPath: where the data tool finds the bundled list, and where it puts a user's own.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// tavr2-data: packs the locality list, or a part of it, into the quiz's data file, lists its names, dumps a data file as CSV, checks either.
+// tavr2-data: packs the locality list, or a part, into the quiz's data file; lists its names; dumps and checks.
 #include "tools/datatool.h"
 
 #include <QCommandLineParser>
@@ -23,8 +23,9 @@ int Pack(const QCommandLineParser& parser, const QStringList& arguments)
     request.IntoMyList = parser.isSet(kIntoMyListOption);
     request.ProgramDir = ProgramDir();
     for (const datatool::EKind kind : datatool::kKinds) {
-        const std::string_view option = datatool::KindWord(kind);
-        for (const QString& value : parser.values(QString::fromLatin1(option.data(), static_cast<qsizetype>(option.size()))))
+        const std::string_view word = datatool::KindWord(kind);
+        const QString option = QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size()));
+        for (const QString& value : parser.values(option))
             request.Filter.Values(kind).push_back(value.toStdString());
     }
     std::vector<std::string> positional;
@@ -68,7 +69,8 @@ struct TCommand {
     std::vector<TArgument> Arguments;
     std::vector<TOption> Options;
     const char* Description;
-    int (*Run)(const QCommandLineParser& parser, const QStringList& arguments);  // the command's name, then its arguments
+    // arguments: the command's name, then its own
+    int (*Run)(const QCommandLineParser& parser, const QStringList& arguments);
 };
 
 #ifdef _WIN32
@@ -96,7 +98,7 @@ const TCommand kCommands[] = {
       {kIntoMyListOption, kIntoMyListHelp}},
      "Writes the localities of the list, in its order, as 131-byte records. With filters, it keeps a locality "
      "when it matches one of the values of each option given: --canton Clierf --canton Wolz keeps two "
-     "cantons, --canton Wolz --commune Wolz one commune of Wolz. tavr2-data list shows the names to give. "
+     "cantons, --ward N --ward O the north and the east. tavr2-data list shows the names to give. "
      "Nothing is written when the list has a finding, a name is not in the list (the message lists the "
      "valid ones, the closest first) or the filters keep no locality; an existing file is replaced only by "
      "a complete one. Says where the list went and how many localities it holds.",

@@ -2,6 +2,7 @@
 #include "data/locality.h"
 #include "tools/datatool.h"
 #include "tools/listplaces.h"
+#include "tools/qtpath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,12 +22,10 @@ constexpr const char* kMyListWritten = "The quiz asks these when started from it
                                        "--bundled --into-my-list, or removing the file, brings back the whole list.";
 #endif
 
-QString FromUtf8(const std::string& path) { return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())); }
-
 bool SameFile(const std::string& a, const std::string& b)
 {
-    const QFileInfo first(FromUtf8(a));
-    const QFileInfo second(FromUtf8(b));
+    const QFileInfo first(QtPath(a));
+    const QFileInfo second(QtPath(b));
     return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
 }
 
@@ -91,7 +90,7 @@ int OutPath(const TPackRequest& request, std::string& outPath, std::ostream& err
 
 bool MakeFolderFor(const std::string& path, std::ostream& err)
 {
-    const QString folder = QFileInfo(FromUtf8(path)).absolutePath();
+    const QString folder = QFileInfo(QtPath(path)).absolutePath();
     if (QDir().mkpath(folder))
         return true;
     err << QDir::toNativeSeparators(folder).toStdString() << ": the folder cannot be made\n";

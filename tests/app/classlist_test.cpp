@@ -1,4 +1,4 @@
-// A class list: tavr2-data packs a part of the bundled list, and a whole run of the quiz on it asks exactly those localities.
+// A class list: tavr2-data packs a part of the bundled list; a whole run on it asks exactly those localities.
 #include "windowtest.h"
 
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-// pack with filters on a small list: what each combination keeps, the names it refuses with their suggestions, and list.
+// pack with filters on a small list: what each combination keeps, the names refused with suggestions; list.
 #include "scratchdir.h"
 #include "tools/datatool.h"
 
@@ -223,7 +223,8 @@ TEST_P(ListCommand, WritesEachNameWithItsLocalitiesFromACsvOrADataFile)
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ListCommand,
     testing::Values(TListCase{"cantons", "Clierf\t2\nEsch-Uelzecht\t2\nMiersch\t2\nWolz\t3\n"},
-                    TListCase{"communes", "Clierf\t1\nËlwen\t1\nEsch-Sauer\t1\nEsch-Uelzecht\t2\nMiersch\t2\nWolz\t2\n"},
+                    TListCase{"communes",
+                              "Clierf\t1\nËlwen\t1\nEsch-Sauer\t1\nEsch-Uelzecht\t2\nMiersch\t2\nWolz\t2\n"},
                     TListCase{"wards", "N\t5\tNorden\nS\t2\tSüden\nZ\t2\tZentrum\n"}),
     [](const testing::TestParamInfo<TListCase>& info) { return std::string(info.param.Kinds); });
 

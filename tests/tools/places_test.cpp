@@ -1,4 +1,4 @@
-// Where the data tool finds the list that comes with the quiz, and --into-my-list: the user's own list in the launcher's folder.
+// Where the data tool finds the bundled list, and --into-my-list: the user's own list in the launcher's folder.
 #include "data/locality.h"
 #include "scopedenv.h"
 #include "scratchdir.h"
@@ -21,9 +21,15 @@ const std::string kList = "lux,fra,ger,township,canton,ward\n"
                           "Wolz,Wiltz,Wiltz,Wolz,Wolz,N\n"
                           "Miersch,Mersch,Mersch,Miersch,Miersch,Z\n";
 
-std::string Canonical(const std::string& path) { return QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString(); }
+std::string Canonical(const std::string& path)
+{
+    return QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString();
+}
 
-void MakeFolder(const TScratchDir& dir, const std::string& name) { ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.Path(name)))); }
+void MakeFolder(const TScratchDir& dir, const std::string& name)
+{
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.Path(name))));
+}
 
 TEST(BundledListPath, FromTheBuildIsTheDataFileTheBuildPacks)
 {
