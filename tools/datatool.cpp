@@ -1,5 +1,8 @@
 #include "tools/datatool.h"
 
+#include "tools/listplaces.h"
+#include "tools/qtpath.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
@@ -11,8 +14,6 @@
 namespace datatool {
 
 namespace {
-
-QString FromUtf8(const std::string& path) { return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())); }
 
 bool EndsWithNoCase(std::string_view text, std::string_view suffix)
 {
@@ -31,7 +32,7 @@ void WriteFindings(std::ostream& err, std::string_view file, bool records, const
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error)
 {
-    QFile file(FromUtf8(path));
+    QFile file(QtPath(path));
     if (!file.open(QIODevice::ReadOnly)) {
         error = file.errorString().toStdString();
         return false;
@@ -45,22 +46,52 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
     return true;
 }
 
+bool WriteDataFile(std::string_view bytes, const std::string& path, std::string& error)
+{
+    QSaveFile out(QtPath(path));
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+        !out.commit()) {
+        error = out.errorString().toStdString();
+        out.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool LoadList(const std::string& path, TList& list, std::ostream& err)
+{
+    std::string bytes;
+    std::string error;
+    if (!ReadWholeFile(path, bytes, error)) {
+        err << path << ": " << error << '\n';
+        return false;
+    }
+    bool records = false;
+    KindFromName(path, records);
+    TFindings findings;
+    list = records ? CheckedListFromRecords(bytes, findings) : CheckedListFromCsv(bytes, findings);
+    WriteFindings(err, path, records, findings);
+    return findings.empty();
+}
+
+std::string ListToRead(const std::string& listPath, const std::string& programDir, std::ostream& err)
+{
+    if (!listPath.empty())
+        return listPath;
+    std::string error;
+    const std::string bundled = BundledListPath(programDir, error);
+    if (bundled.empty())
+        err << "tavr2-data: " << error << "; name the list to read\n";
+    return bundled;
+}
+
 TPackResult PackCsv(std::string_view csv, const std::string& outPath)
 {
     TPackResult result;
     const TList list = CheckedListFromCsv(csv, result.Findings);
-    if (!result.Findings.empty())
-        return result;
-    const std::string bytes = RecordBytes(list);
-    QSaveFile out(FromUtf8(outPath));
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-        !out.commit()) {
-        result.Error = out.errorString().toStdString();
-        out.cancelWriting();
-        return result;
-    }
-    result.Written = true;
+    if (result.Findings.empty())
+        result.Written = WriteDataFile(RecordBytes(list), outPath, result.Error);
     return result;
 }
 
@@ -80,25 +111,10 @@ bool KindFromName(std::string_view path, bool& records)
     return records || EndsWithNoCase(path, ".csv");
 }
 
-int RunPack(const std::string& csvPath, const std::string& outPath, std::ostream& err)
+int UsageError(std::ostream& err, std::string_view text)
 {
-    std::string csv;
-    std::string error;
-    if (!ReadWholeFile(csvPath, csv, error)) {
-        err << csvPath << ": " << error << '\n';
-        return kExitFindings;
-    }
-    const TPackResult result = PackCsv(csv, outPath);
-    if (!result.Findings.empty()) {
-        WriteFindings(err, csvPath, false, result.Findings);
-        err << outPath << ": not written\n";
-        return kExitFindings;
-    }
-    if (!result.Written) {
-        err << outPath << ": " << result.Error << '\n';
-        return kExitFindings;
-    }
-    return kExitOk;
+    err << "tavr2-data: " << text << "\nTry tavr2-data --help.\n";
+    return kExitUsage;
 }
 
 int RunDump(const std::string& datPath, std::ostream& out, std::ostream& err)

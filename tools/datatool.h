@@ -1,11 +1,13 @@
-// The data tool's commands pack, dump and check as routines on files, with their messages.
+// The data tool's commands pack, list, dump and check as routines on files, with their messages.
 #pragma once
 
+#include "tools/listfilter.h"
 #include "tools/localitylist.h"
 
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace datatool {
 
@@ -15,6 +17,18 @@ inline constexpr int kExitUsage = 2;
 
 // The whole file; false with the system's reason when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
+
+// Writes the bytes to a temporary file beside path that replaces path only once complete;
+// false with the system's reason, path then as it was.
+bool WriteDataFile(std::string_view bytes, const std::string& path, std::string& error);
+
+// The rows of a data file (a name ending in .dat) or a CSV (any other name); false, with the
+// reason or every finding in err, unless it can be read and has no finding at all.
+bool LoadList(const std::string& path, TList& list, std::ostream& err);
+
+// listPath, or the list that comes with the quiz (BundledListPath) when it is empty; empty,
+// with the reason in err, when there is no such list.
+std::string ListToRead(const std::string& listPath, const std::string& programDir, std::ostream& err);
 
 struct TPackResult {
     bool Written = false;
@@ -33,8 +47,26 @@ std::string FindingLine(std::string_view file, bool records, const TFinding& fin
 // Whether check takes the file as records (".dat") or as CSV (".csv"); false for any other name.
 bool KindFromName(std::string_view path, bool& records);
 
-// The commands; messages go to err, and the exit status comes back.
-int RunPack(const std::string& csvPath, const std::string& outPath, std::ostream& err);
+struct TPackRequest {
+    std::string List{};  // the list to read; empty for the one that comes with the quiz
+    std::string Out{};   // the data file to write, unless IntoMyList
+    bool IntoMyList = false;
+    TFilter Filter{};
+    std::string ProgramDir{};  // the running tool's folder, where BundledListPath and MyListPath look
+};
+
+// Sets List and Out from pack's positional arguments: [LIST] OUT.dat, or only [LIST] when
+// request.IntoMyList is set; no LIST with --bundled. False with the reason in usage.
+bool PackArguments(const std::vector<std::string>& arguments, bool bundled, TPackRequest& request,
+                   std::string& usage);
+
+// "tavr2-data: text" and where to find help on err; returns kExitUsage.
+int UsageError(std::ostream& err, std::string_view text);
+
+// The commands; what they made goes to out, messages to err, and the exit status comes back.
+int RunPack(const TPackRequest& request, std::ostream& out, std::ostream& err);
+int RunList(std::string_view kinds, const std::string& listPath, const std::string& programDir, std::ostream& out,
+            std::ostream& err);
 int RunDump(const std::string& datPath, std::ostream& out, std::ostream& err);
 int RunCheck(const std::string& path, std::ostream& out, std::ostream& err);
 

@@ -173,11 +173,18 @@ TFindings CheckCsv(std::string_view text)
     return findings;
 }
 
+TList CheckedListFromRecords(std::string_view bytes, TFindings& findings)
+{
+    TList list = ListFromRecords(bytes, findings);
+    CheckList(list, "record", findings);
+    SortByRow(findings);
+    return list;
+}
+
 TFindings CheckRecords(std::string_view bytes)
 {
     TFindings findings;
-    CheckList(ListFromRecords(bytes, findings), "record", findings);
-    SortByRow(findings);
+    CheckedListFromRecords(bytes, findings);
     return findings;
 }
 

@@ -63,6 +63,9 @@ void CheckList(const TList& list, std::string_view rowNoun, TFindings& findings)
 // The rows of ListFromCsv, with every finding of the CSV ordered by row.
 TList CheckedListFromCsv(std::string_view text, TFindings& findings);
 
+// The records of ListFromRecords, with every finding of the data file ordered by record.
+TList CheckedListFromRecords(std::string_view bytes, TFindings& findings);
+
 // Every finding of a CSV or a data file, ordered by row.
 TFindings CheckCsv(std::string_view text);
 TFindings CheckRecords(std::string_view bytes);

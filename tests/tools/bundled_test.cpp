@@ -1,7 +1,12 @@
 // The bundled locality list and the data file the build packs from it.
+#include "data/locality.h"
+#include "scratchdir.h"
 #include "tools/datatool.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
 
 namespace {
 
@@ -39,6 +44,48 @@ TEST(BuiltDataFile, HasNoFindingAndHoldsTheBundledList)
     EXPECT_TRUE(findings.empty()) << Listed(findings, true);
     TFindings listFindings;
     EXPECT_EQ(bytes, RecordBytes(CheckedListFromCsv(WholeFile(TAVR2_LIST), listFindings)));
+}
+
+std::vector<std::string> Records(const std::string& bytes)
+{
+    std::vector<std::string> records;
+    for (std::size_t at = 0; at + kLocalRecordBytes <= bytes.size(); at += kLocalRecordBytes)
+        records.push_back(bytes.substr(at, kLocalRecordBytes));
+    return records;
+}
+
+TEST(BundledList, SplitByCantonGivesTwelveListsThatMakeUpTheWhole)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunList("cantons", {}, TAVR2_TOOL_DIR, out, err), kExitOk) << err.str();
+    std::vector<std::string> cantons;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);)
+        cantons.push_back(line.substr(0, line.find('\t')));
+    ASSERT_EQ(cantons.size(), 12u) << out.str();
+
+    TScratchDir dir;
+    std::vector<std::string> pieces;
+    for (const std::string& canton : cantons) {
+        SCOPED_TRACE(canton);
+        const std::string file = dir.Path("part.dat");
+        ASSERT_EQ(RunPack({.Out = file, .Filter = {.Cantons = {canton}}, .ProgramDir = TAVR2_TOOL_DIR}, out, err),
+                  kExitOk)
+            << err.str();
+        TFindings findings;
+        const TList part = ListFromRecords(WholeFile(file.c_str()), findings);
+        ASSERT_FALSE(part.empty());
+        for (const TListRow& row : part)
+            EXPECT_EQ(RowName(row, EKind::Canton), canton) << row.Fields[0];
+        for (std::string& record : Records(WholeFile(file.c_str())))
+            pieces.push_back(std::move(record));
+    }
+    std::vector<std::string> whole = Records(WholeFile(TAVR2_DATAFILE));
+    EXPECT_EQ(pieces.size(), whole.size());
+    std::sort(pieces.begin(), pieces.end());
+    std::sort(whole.begin(), whole.end());
+    EXPECT_TRUE(pieces == whole) << "every locality is in exactly one canton's list";
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(Commands, CheckTellsAListFromADataFileByTheName)
 TEST_F(Commands, MissingInputIsNamed)
 {
     const std::string missing = m_dir.Path("missing.csv");
-    EXPECT_EQ(RunPack(missing, m_dir.Path("out.dat"), m_err), kExitFindings);
+    EXPECT_EQ(RunPack({.List = missing, .Out = m_dir.Path("out.dat")}, m_out, m_err), kExitFindings);
     EXPECT_EQ(RunCheck(missing, m_out, m_err), kExitFindings);
     EXPECT_EQ(RunDump(m_dir.Path("missing.dat"), m_out, m_err), kExitFindings);
     EXPECT_EQ(m_out.str(), "");
@@ -68,7 +68,7 @@ TEST_F(Commands, MissingInputIsNamed)
 TEST_F(Commands, RefusedPackNamesTheRowAndThatNothingWasWritten)
 {
     m_dir.Write("list.csv", kHeader + "A,B,C,D,E,N\nA,B,C,D,E,N\n");
-    EXPECT_EQ(RunPack(m_dir.Path("list.csv"), m_dir.Path("out.dat"), m_err), kExitFindings);
+    EXPECT_EQ(RunPack({.List = m_dir.Path("list.csv"), .Out = m_dir.Path("out.dat")}, m_out, m_err), kExitFindings);
     EXPECT_EQ(m_err.str(), m_dir.Path("list.csv") +
                                ": line 3, field lux: the locality \"A\" in \"D\" is already listed at line 2\n" +
                                m_dir.Path("out.dat") + ": not written\n");

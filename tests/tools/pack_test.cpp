@@ -47,7 +47,8 @@ TEST_P(PackDump, WritesTheRecordAndDumpsTheSameCsv)
     const std::string csv = kHeader + c.Line;
     m_dir.Write("list.csv", csv);
     std::ostringstream err;
-    ASSERT_EQ(RunPack(m_dir.Path("list.csv"), m_dir.Path("out.dat"), err), kExitOk) << err.str();
+    ASSERT_EQ(RunPack({.List = m_dir.Path("list.csv"), .Out = m_dir.Path("out.dat")}, err, err), kExitOk)
+        << err.str();
     const std::string bytes = m_dir.Read("out.dat");
     ExpectRecord(bytes, c.Texts);
 
@@ -55,7 +56,8 @@ TEST_P(PackDump, WritesTheRecordAndDumpsTheSameCsv)
     ASSERT_EQ(RunDump(m_dir.Path("out.dat"), dumped, err), kExitOk) << err.str();
     EXPECT_EQ(dumped.str(), csv);
     m_dir.Write("again.csv", dumped.str());
-    ASSERT_EQ(RunPack(m_dir.Path("again.csv"), m_dir.Path("again.dat"), err), kExitOk) << err.str();
+    ASSERT_EQ(RunPack({.List = m_dir.Path("again.csv"), .Out = m_dir.Path("again.dat")}, err, err), kExitOk)
+        << err.str();
     EXPECT_EQ(m_dir.Read("again.dat"), bytes);
 }
 
@@ -81,7 +83,7 @@ TEST(Pack, TakesCrLfAndKeepsTheCsvOrder)
     TScratchDir dir;
     dir.Write("list.csv", "lux,fra,ger,township,canton,ward\r\nB,B,B,B,B,N\r\nA,A,A,A,A,S\r\n");
     std::ostringstream err;
-    ASSERT_EQ(RunPack(dir.Path("list.csv"), dir.Path("out.dat"), err), kExitOk) << err.str();
+    ASSERT_EQ(RunPack({.List = dir.Path("list.csv"), .Out = dir.Path("out.dat")}, err, err), kExitOk) << err.str();
     const std::string bytes = dir.Read("out.dat");
     ASSERT_EQ(bytes.size(), 2 * kLocalRecordBytes);
     ExpectRecord(std::string_view(bytes).substr(0, kLocalRecordBytes), {"B", "B", "B", "B", "B", "N"});

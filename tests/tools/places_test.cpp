@@ -1,0 +1,197 @@
+// Where the data tool finds the bundled list, and --into-my-list: the user's own list in the launcher's folder.
+#include "data/locality.h"
+#include "scopedenv.h"
+#include "scratchdir.h"
+#include "tools/datatool.h"
+#include "tools/listplaces.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using namespace datatool;
+
+const std::string kList = "lux,fra,ger,township,canton,ward\n"
+                          "Clierf,Clervaux,Clerf,Clierf,Clierf,N\n"
+                          "Wolz,Wiltz,Wiltz,Wolz,Wolz,N\n"
+                          "Miersch,Mersch,Mersch,Miersch,Miersch,Z\n";
+
+std::string Canonical(const std::string& path)
+{
+    return QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString();
+}
+
+void MakeFolder(const TScratchDir& dir, const std::string& name)
+{
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.Path(name))));
+}
+
+TEST(BundledListPath, FromTheBuildIsTheDataFileTheBuildPacks)
+{
+    std::string error;
+    const std::string path = BundledListPath(TAVR2_TOOL_DIR, error);
+    ASSERT_FALSE(path.empty()) << error;
+    EXPECT_EQ(Canonical(path), Canonical(TAVR2_DATAFILE));
+}
+
+TEST(BundledListPath, InstalledIsFoundBesideTheBinFolderAndComesFirst)
+{
+    TScratchDir prefix;
+    MakeFolder(prefix, "bin");
+    MakeFolder(prefix, "share/tavr2");
+    prefix.Write("share/tavr2/tavr2.dat", "");
+    prefix.Write("tavr2.dat", "");
+    prefix.Write("CMakeCache.txt", "");
+    std::string error;
+    EXPECT_EQ(BundledListPath(prefix.Path("bin"), error), QDir::toNativeSeparators(QString::fromStdString(
+                                                              prefix.Path("share/tavr2/tavr2.dat"))).toStdString());
+}
+
+TEST(BundledListPath, ATavr2DatAboveTheBinFolderOfAnInstallIsNotTaken)
+{
+    TScratchDir prefix;
+    MakeFolder(prefix, "bin");
+    prefix.Write("tavr2.dat", "");
+    std::string error;
+    EXPECT_EQ(BundledListPath(prefix.Path("bin"), error), "");
+    EXPECT_NE(error.find(QDir::cleanPath(QString::fromStdString(prefix.Path("share/tavr2/tavr2.dat"))).toStdString()),
+              std::string::npos)
+        << error;
+
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunPack({.Out = prefix.Path("out.dat"), .ProgramDir = prefix.Path("bin")}, out, err), kExitFindings);
+    EXPECT_EQ(err.str(), "tavr2-data: " + error + "; name the list to read\n");
+    EXPECT_FALSE(prefix.Exists("out.dat"));
+}
+
+struct TFolderCase {
+    const char* Name;
+    std::optional<QByteArray> DataHome;
+    std::optional<QByteArray> Home;
+    const char* Expected;  // under the scratch folder; nullptr: no folder
+};
+
+void PrintTo(const TFolderCase& c, std::ostream* out) { *out << c.Name; }
+
+class MyListFolder : public testing::TestWithParam<TFolderCase> {};
+
+TEST_P(MyListFolder, FollowsXdgDataHomeThenHome)
+{
+    const TFolderCase& c = GetParam();
+    TScratchDir dir;
+    const auto under = [&dir](const std::optional<QByteArray>& value) -> std::optional<QByteArray> {
+        if (!value || !value->startsWith('/'))
+            return value;
+        return QByteArray::fromStdString(dir.Path(value->mid(1).toStdString()));
+    };
+    TScopedEnv env;
+    env.Set("XDG_DATA_HOME", under(c.DataHome));
+    env.Set("HOME", under(c.Home));
+    std::string error;
+    const std::string path = MyListPath({}, error);
+    if (!c.Expected) {
+        EXPECT_EQ(path, "");
+        EXPECT_NE(error, "");
+        return;
+    }
+    EXPECT_EQ(path, dir.Path(c.Expected));
+}
+
+// "/x" stands for the folder x in the scratch folder; other values are taken as they are.
+INSTANTIATE_TEST_SUITE_P(
+    Environment, MyListFolder,
+    testing::Values(TFolderCase{"XdgDataHome", "/data", "/home", "data/tavr2/tavr2.dat"},
+                    TFolderCase{"HomeWithoutXdgDataHome", std::nullopt, "/home", "home/.local/share/tavr2/tavr2.dat"},
+                    TFolderCase{"EmptyXdgDataHome", "", "/home", "home/.local/share/tavr2/tavr2.dat"},
+                    TFolderCase{"RelativeXdgDataHomeIsIgnored", "data", "/home", "home/.local/share/tavr2/tavr2.dat"},
+                    TFolderCase{"XdgDataHomeWithoutHome", "/data", std::nullopt, "data/tavr2/tavr2.dat"},
+                    TFolderCase{"NeitherIsAnAbsolutePath", "data", "home", nullptr},
+                    TFolderCase{"NoHome", std::nullopt, std::nullopt, nullptr}),
+    [](const testing::TestParamInfo<TFolderCase>& info) { return std::string(info.param.Name); });
+
+class IntoMyList : public testing::Test {
+protected:
+    IntoMyList()
+    {
+        m_env.Set("XDG_DATA_HOME", QByteArray::fromStdString(m_dir.Path("data")));
+        m_env.Set("HOME", QByteArray::fromStdString(m_dir.Path("home")));
+        m_dir.Write("list.csv", kList);
+    }
+
+    int Pack(const TFilter& filter)
+    {
+        return RunPack({.List = m_dir.Path("list.csv"), .IntoMyList = true, .Filter = filter}, m_out, m_err);
+    }
+
+    const std::string m_myList = "data/tavr2/tavr2.dat";
+    TScratchDir m_dir;
+    TScopedEnv m_env;
+    std::ostringstream m_out;
+    std::ostringstream m_err;
+};
+
+TEST_F(IntoMyList, MakesTheFolderAndSaysWhereTheListWent)
+{
+    ASSERT_EQ(Pack({.Cantons = {"Wolz", "Miersch"}}), kExitOk) << m_err.str();
+    TFindings findings;
+    const TList written = ListFromRecords(m_dir.Read(m_myList), findings);
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0].Fields[0], "Wolz");
+    EXPECT_EQ(written[1].Fields[0], "Miersch");
+    const std::string said = m_out.str();
+    EXPECT_EQ(said.substr(0, said.find('\n')), m_dir.Path(m_myList) + ": 2 localities written");
+    EXPECT_NE(said.find("tavr2-data pack --bundled --into-my-list"), std::string::npos);
+    EXPECT_EQ(m_err.str(), "");
+}
+
+TEST_F(IntoMyList, ReplacesTheListAtOnceAndLeavesTheStampAlone)
+{
+    MakeFolder(m_dir, "data/tavr2");
+    m_dir.Write(m_myList, "the copy of the installed list");
+    m_dir.Write("data/tavr2/tavr2.dat.installed", "its stamp");
+    ASSERT_EQ(Pack({.Wards = {"N"}}), kExitOk) << m_err.str();
+    EXPECT_EQ(m_dir.Read(m_myList).size(), 2 * kLocalRecordBytes);
+    EXPECT_EQ(m_dir.Read("data/tavr2/tavr2.dat.installed"), "its stamp");
+    EXPECT_EQ(QDir(QString::fromStdString(m_dir.Path("data/tavr2"))).entryList(QDir::AllEntries | QDir::Hidden |
+                                                                                 QDir::NoDotAndDotDot),
+              (QStringList{"tavr2.dat", "tavr2.dat.installed"}));
+}
+
+TEST_F(IntoMyList, ARefusedListMakesNoFolderAndKeepsTheOldList)
+{
+    EXPECT_EQ(Pack({.Cantons = {"Klierf"}}), kExitFindings);
+    EXPECT_FALSE(m_dir.Exists("data"));
+
+    MakeFolder(m_dir, "data/tavr2");
+    m_dir.Write(m_myList, "the user's own list");
+    EXPECT_EQ(Pack({.Cantons = {"Wolz"}, .Wards = {"Z"}}), kExitFindings);
+    EXPECT_EQ(m_dir.Read(m_myList), "the user's own list");
+    EXPECT_EQ(m_out.str(), "");
+}
+
+TEST_F(IntoMyList, AFileInPlaceOfTheFolderIsReportedAndKept)
+{
+    MakeFolder(m_dir, "data");
+    m_dir.Write("data/tavr2", "not a folder");
+    EXPECT_EQ(Pack({}), kExitFindings);
+    EXPECT_EQ(m_err.str(), m_dir.Path("data/tavr2") + ": the folder cannot be made\n");
+    EXPECT_EQ(m_dir.Read("data/tavr2"), "not a folder");
+}
+
+TEST_F(IntoMyList, TheBundledListGoesBackByteForByte)
+{
+    ASSERT_EQ(Pack({.Cantons = {"Clierf"}}), kExitOk) << m_err.str();
+    ASSERT_EQ(RunPack({.IntoMyList = true, .ProgramDir = TAVR2_TOOL_DIR}, m_out, m_err), kExitOk) << m_err.str();
+    std::string bundled;
+    std::string error;
+    ASSERT_TRUE(ReadWholeFile(TAVR2_DATAFILE, bundled, error)) << error;
+    EXPECT_EQ(m_dir.Read(m_myList), bundled);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "tools/listplaces.h"
+#include "tools/qtpath.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+#include <QtGlobal>
+
+namespace datatool {
+
+namespace {
+
+constexpr const char* kDataFileName = "tavr2.dat";
+
+std::string Native(const QString& path) { return QDir::toNativeSeparators(QDir::cleanPath(path)).toStdString(); }
+
+}  // namespace
+
+std::string BundledListPath(const std::string& programDir, std::string& error)
+{
+    const QDir program(QtPath(programDir));
+    const QString installed = program.filePath(QStringLiteral(TAVR2_INSTALLED_LIST_FROM_BIN));
+    if (QFileInfo(installed).isFile())
+        return Native(installed);
+    // A build folder is told by its CMake cache, so that an installed tool never takes a
+    // stray tavr2.dat one level above its bin folder for the list.
+    const QString build = program.filePath(QStringLiteral("../%1").arg(kDataFileName));
+    const bool inBuild = QFileInfo(program.filePath(QStringLiteral("../CMakeCache.txt"))).isFile();
+    if (inBuild && QFileInfo(build).isFile())
+        return Native(build);
+    error = "the list that comes with the quiz is neither at " + Native(installed) +
+            (inBuild ? " nor at " + Native(build) : std::string());
+    return {};
+}
+
+std::string MyListPath([[maybe_unused]] const std::string& programDir, [[maybe_unused]] std::string& error)
+{
+#ifdef _WIN32
+    return Native(QDir(QtPath(programDir)).filePath(kDataFileName));
+#else
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!dataHome.isEmpty() && QDir::isAbsolutePath(dataHome))
+        return Native(dataHome + "/tavr2/" + kDataFileName);
+    const QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty() || !QDir::isAbsolutePath(home)) {
+        error = "no folder for your own list: neither XDG_DATA_HOME nor HOME is an absolute path";
+        return {};
+    }
+    return Native(home + "/.local/share/tavr2/" + kDataFileName);
+#endif
+}
+
+}  // namespace datatool
