@@ -1,6 +1,10 @@
 #include "tools/listplaces.h"
 #include "tools/qtpath.h"
 
+#ifndef _WIN32
+#include "tools/launcher/userlist.h"
+#endif
+
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
@@ -38,15 +42,12 @@ std::string MyListPath([[maybe_unused]] const std::string& programDir, [[maybe_u
 #ifdef _WIN32
     return Native(QDir(QtPath(programDir)).filePath(kDataFileName));
 #else
-    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!dataHome.isEmpty() && QDir::isAbsolutePath(dataHome))
-        return Native(dataHome + "/tavr2/" + kDataFileName);
-    const QString home = qEnvironmentVariable("HOME");
-    if (home.isEmpty() || !QDir::isAbsolutePath(home)) {
+    const std::string folder = launcher::UserListFolder(launcher::EnvironmentOfProcess());
+    if (folder.empty()) {
         error = "no folder for your own list: neither XDG_DATA_HOME nor HOME is an absolute path";
         return {};
     }
-    return Native(home + "/.local/share/tavr2/" + kDataFileName);
+    return Native(QtPath(folder) + '/' + kDataFileName);
 #endif
 }
 
