@@ -13,7 +13,7 @@ password=letmein
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/tree/scripts" "$work/bin" "$work/state"
+mkdir -p "$work/tree/scripts" "$work/bin" "$work/state" "$work/tmp"
 cp scripts/setup.sh "$work/tree/scripts/"
 
 # Every command of the system, but for those that the cases replace.
@@ -120,7 +120,7 @@ run_setup() {
     shift 2
     local as=() command
     [[ $who == user ]] && as=("${as_other[@]}")
-    command=(env PATH="$work/bin" TAVR2_STATE="$work/state" bash "$work/tree/scripts/setup.sh" "$@")
+    command=(env PATH="$work/bin" TMPDIR="$work/tmp" TAVR2_STATE="$work/state" bash "$work/tree/scripts/setup.sh" "$@")
     status=0
     if [[ $terminal == tty ]]; then
         output=$(printf '%s\n' "$password" |
