@@ -11,7 +11,8 @@ other_user=nobody
 case_timeout=60
 password=letmein
 
-work=$(mktemp -d)
+# In /tmp whatever TMPDIR says: as root the other user must be able to enter it.
+work=$(mktemp -d /tmp/tavr2-setup-stage.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/tree/scripts" "$work/bin" "$work/state" "$work/tmp"
 cp scripts/setup.sh "$work/tree/scripts/"
