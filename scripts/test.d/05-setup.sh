@@ -108,7 +108,7 @@ chmod 755 "$work" "$work/sudo" "$work/bin"/{dpkg-query,apt-get,cmake}
 
 as_other=()
 if [[ $(id -u) -eq 0 ]]; then
-    chown -R "$other_user:" "$work"
+    chown "$other_user:" "$work/state" "$work/tmp"
     as_other=(setpriv --reuid="$other_user" --regid="$(id -g "$other_user")" --clear-groups)
 fi
 stage_user=$(id -un)
