@@ -1,27 +1,77 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, then configures and builds into build/.
 # Usage: scripts/setup.sh [--tests]   (--tests adds what the test suite needs)
+# Root installs them directly, any other user through sudo. A user who cannot become root gets
+# the apt-get command that root must run, and nothing is installed or built; with nothing
+# missing, any user goes straight on to the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core)
+# What the program needs to be built and started.
+program_packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core)
+# What the tests need besides.
+test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb x11-utils imagemagick
+               librsvg2-bin desktop-file-utils appstream dpkg-dev file libxml2-utils xdotool
+               g++-mingw-w64-x86-64-posix wine64 googletest)
+
+# Another apt-get may be at work on a developer's machine.
+apt_lock_wait=300
+apt_log_lines=40
+
+packages=("${program_packages[@]}")
 tests=OFF
 if [[ "${1:-}" == "--tests" ]]; then
     tests=ON
-    packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb x11-utils imagemagick
-               librsvg2-bin desktop-file-utils appstream dpkg-dev file libxml2-utils xdotool
-               g++-mingw-w64-x86-64-posix wine64 googletest)
+    packages+=("${test_packages[@]}")
 fi
 
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
+
+# Sets as_root to the words that run a command as root, or says in why_not why there are none.
+as_root=()
+why_not=
+find_root() {
+    if [[ $(id -u) -eq 0 ]]; then
+        as_root=(env)
+    elif ! command -v sudo >/dev/null; then
+        why_not="this system has no sudo"
+    elif sudo -n true 2>/dev/null; then
+        as_root=(sudo)
+    elif ! { : </dev/tty; } 2>/dev/null; then
+        # Without a terminal sudo cannot ask for the password: it would fail, or wait for ever.
+        why_not="sudo wants a password but there is no terminal to type it on"
+    elif sudo -v -p "sudo's password for %p, to install the missing Debian packages: "; then
+        as_root=(sudo)
+    else
+        why_not="sudo refused this user"
+    fi
+    [[ -z $why_not ]]
+}
+
 if ((${#missing[@]})); then
-    sudo=()
-    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    if ! find_root; then
+        {
+            echo "setup.sh: these Debian packages are missing: ${missing[*]}"
+            echo "Only root can install them, and $why_not. Have root run:"
+            echo
+            echo "    apt-get install --no-install-recommends ${missing[*]}"
+            echo
+            echo "then run this again."
+        } >&2
+        exit 1
+    fi
+    echo "Installing the Debian packages that are missing: ${missing[*]}"
+    log=$(mktemp -t tavr2-setup-apt.XXXXXX)
+    apt=("${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$apt_lock_wait" -y -q)
+    if ! { "${apt[@]}" update && "${apt[@]}" install --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+        echo "setup.sh: apt-get failed. The end of what it said (all of it is in $log):" >&2
+        tail -n "$apt_log_lines" "$log" >&2
+        exit 1
+    fi
+    rm -f "$log"
 fi
 
 werror=OFF

@@ -2,6 +2,6 @@
 # Sets everything up and starts the quiz on the bundled locality list.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+bash scripts/setup.sh
 cd build
 exec ./app/tavr2

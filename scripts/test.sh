@@ -2,9 +2,19 @@
 # Sets everything up and runs every test: the stages in scripts/test.d/, in the order of their
 # names, each to its end even when one before it failed. Ends with a line per stage and the
 # count of test cases of all stages; exits non-zero when any stage failed.
+# Usage: scripts/test.sh [STAGE...]   (only the stages named, e.g. 10-tests 30-fuzz)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh --tests
+
+stages=()
+for name in "$@"; do
+    stage=scripts/test.d/$(basename "$name" .sh).sh
+    [[ -f $stage ]] || { echo "test.sh: there is no stage $stage" >&2; exit 2; }
+    stages+=("$stage")
+done
+((${#stages[@]})) || stages=(scripts/test.d/*.sh)
+
+bash scripts/setup.sh --tests
 
 tally_dir=$(mktemp -d)
 trap 'rm -rf "$tally_dir"' EXIT
@@ -12,7 +22,7 @@ summary=()
 passed=0
 failed=0
 stages_failed=0
-for stage in scripts/test.d/*.sh; do
+for stage in "${stages[@]}"; do
     [[ -e "$stage" ]] || continue
     name=$(basename "$stage" .sh)
     echo "== $name"
