@@ -8,4 +8,8 @@ if [ ! -x "$wine" ]; then
 fi
 export WINELOADER="$wine"
 export WINEDEBUG="${WINEDEBUG:--all}"
+# Wine keeps every QT_ variable from a Windows program but hands WINEQT_X on as QT_X.
+for name in $(env | sed -n 's/^\(QT_[A-Za-z0-9_]*\)=.*/\1/p'); do
+    eval "export WINE$name=\"\$$name\""
+done
 exec "$wine" "$@"
