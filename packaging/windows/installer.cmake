@@ -1,0 +1,49 @@
+# Makes the installer with makensis from the files installed into FILES: writes the lists of
+# what it installs and what its uninstaller removes, then runs tavrin2.nsi.
+# cmake -DFILES=folder -DSCRIPT=tavrin2.nsi -DOUTPUT=setup.exe -DVERSION=1.0 -DMAKENSIS=makensis -P installer.cmake
+cmake_minimum_required(VERSION 3.22)
+file(GLOB_RECURSE files RELATIVE ${FILES} LIST_DIRECTORIES false ${FILES}/*)
+file(GLOB_RECURSE folders RELATIVE ${FILES} LIST_DIRECTORIES true ${FILES}/*)
+list(REMOVE_ITEM folders ${files})
+list(SORT files)
+list(SORT folders)
+if(NOT "tavr2.exe" IN_LIST files OR NOT "tavr2.dat" IN_LIST files)
+    message(FATAL_ERROR "${FILES} lacks tavr2.exe or tavr2.dat")
+endif()
+
+set(install_lines "")
+set(uninstall_lines "")
+set(current_folder "")
+foreach(file IN LISTS files)
+    get_filename_component(folder ${file} DIRECTORY)
+    if(NOT folder STREQUAL current_folder OR install_lines STREQUAL "")
+        string(REPLACE "/" "\\" windows_folder "\\${folder}")
+        if(folder STREQUAL "")
+            set(windows_folder "")
+        endif()
+        string(APPEND install_lines "SetOutPath \"$INSTDIR${windows_folder}\"\n")
+        set(current_folder ${folder})
+    endif()
+    string(APPEND install_lines "File \"${FILES}/${file}\"\n")
+    string(REPLACE "/" "\\" windows_file "${file}")
+    string(APPEND uninstall_lines "Delete \"$INSTDIR\\${windows_file}\"\n")
+endforeach()
+# Deepest folders first, so each is empty when its turn comes; RMDir leaves a folder that
+# still holds something of the user's.
+list(REVERSE folders)
+foreach(folder IN LISTS folders)
+    string(REPLACE "/" "\\" windows_folder "${folder}")
+    string(APPEND uninstall_lines "RMDir \"$INSTDIR\\${windows_folder}\"\n")
+endforeach()
+
+get_filename_component(output_dir ${OUTPUT} DIRECTORY)
+file(WRITE ${output_dir}/installer-install.nsh "${install_lines}")
+file(WRITE ${output_dir}/installer-uninstall.nsh "${uninstall_lines}")
+execute_process(
+    COMMAND ${MAKENSIS} -V2 -DVERSION=${VERSION} -DOUTPUT=${OUTPUT}
+            -DINSTALL_LIST=${output_dir}/installer-install.nsh
+            -DUNINSTALL_LIST=${output_dir}/installer-uninstall.nsh ${SCRIPT}
+    RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "makensis failed")
+endif()

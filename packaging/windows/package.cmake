@@ -1,0 +1,57 @@
+# The Windows packages: everything in one folder (the program, its data tool, the list, a
+# read-me and the licences), as the ZIP made by CPack and as the installer made by makensis
+# (target windows_installer).
+install(TARGETS tavr2-data RUNTIME DESTINATION .)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/README.txt @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+set(TAVR2_DATA_LICENSE ${PROJECT_SOURCE_DIR}/data/LOCALITIES-LICENSE.md)
+if(EXISTS ${TAVR2_DATA_LICENSE})
+    install(FILES ${TAVR2_DATA_LICENSE} DESTINATION .)
+else()
+    message(WARNING "${TAVR2_DATA_LICENSE} is missing: the Windows packages lack the list's licence")
+endif()
+
+# The licences of what a static link puts into the programs: Qt's, with those of the code it
+# bundles, which scripts/build-qt-windows.sh keeps beside the Qt it builds, and the MinGW-w64
+# and GCC runtimes' from Debian's packages.
+get_filename_component(TAVR2_QT_PREFIX ${Qt6_DIR}/../../.. ABSOLUTE)
+set(TAVR2_QT_LICENSES ${TAVR2_QT_PREFIX}/licenses)
+if(EXISTS ${TAVR2_QT_LICENSES}/SOURCE-VERSION)
+    file(READ ${TAVR2_QT_LICENSES}/SOURCE-VERSION TAVR2_QT_SOURCE)
+    string(STRIP "${TAVR2_QT_SOURCE}" TAVR2_QT_SOURCE)
+    set(TAVR2_QT_VERSION ${Qt6_VERSION})
+    set(TAVR2_CONTACT "${CPACK_PACKAGE_CONTACT}")
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/licenses-README.txt
+                   ${CMAKE_CURRENT_BINARY_DIR}/licenses-README.txt @ONLY)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/licenses-README.txt DESTINATION licenses RENAME README.txt)
+    install(FILES ${TAVR2_QT_LICENSES}/LGPL-3.0-only.txt ${TAVR2_QT_LICENSES}/GPL-3.0-only.txt
+                  ${TAVR2_QT_LICENSES}/debian-copyright ${TAVR2_QT_PREFIX}/configure-line.txt
+            DESTINATION licenses/qt)
+    install(DIRECTORY ${TAVR2_QT_LICENSES}/3rdparty DESTINATION licenses/qt)
+else()
+    message(WARNING "${TAVR2_QT_LICENSES} is missing: the Windows packages lack Qt's licences "
+                    "(use the Qt that scripts/build-qt-windows.sh builds)")
+endif()
+install(FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright DESTINATION licenses/mingw-w64)
+install(FILES /usr/share/doc/gcc-mingw-w64-base/copyright DESTINATION licenses/gcc)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_FILE_NAME Tavrin2-${PROJECT_VERSION}-windows-x64)
+
+# The installer: per user, into %LOCALAPPDATA%\Programs\Tavrin2, from the files installed into
+# a folder of the build.
+find_program(TAVR2_MAKENSIS makensis)
+if(TAVR2_MAKENSIS)
+    set(TAVR2_INSTALLER ${CMAKE_BINARY_DIR}/Tavrin2-${PROJECT_VERSION}-windows-x64-setup.exe)
+    add_custom_target(windows_installer
+        COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/installer-files
+        COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --strip --prefix ${CMAKE_BINARY_DIR}/installer-files
+        COMMAND ${CMAKE_COMMAND} -DFILES=${CMAKE_BINARY_DIR}/installer-files
+                -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/tavrin2.nsi -DOUTPUT=${TAVR2_INSTALLER}
+                -DVERSION=${PROJECT_VERSION} -DMAKENSIS=${TAVR2_MAKENSIS}
+                -P ${CMAKE_CURRENT_LIST_DIR}/installer.cmake
+        DEPENDS tavr2 tavr2-data tavr2_datafile
+        COMMENT "Making ${TAVR2_INSTALLER}"
+        VERBATIM)
+endif()

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The Windows program on a real screen: tavr2.exe under Wine with Qt's windows platform on
+# Xvfb. Started in a folder with its list, its window must appear with its caption; started
+# in a folder without one, the error box must appear with its caption, OK must go on to the
+# window and Abort must end the program with status 0. With --screenshot FILE it takes FILE
+# of the window in the middle of a run instead.
+# With --window-only it makes only the first check.
+# Usage: scripts/windows-xvfb.sh FOLDER_WITH_TAVR2_EXE_AND_DAT [--screenshot FILE | --window-only]
+# Wine runs in WINEPREFIX (made when missing); prints one line per check, "ok" or "FAILED",
+# and exits non-zero when a check failed.
+set -euo pipefail
+export LC_ALL=C.UTF-8
+here=$(cd "$(dirname "$0")/.." && pwd)
+program_dir=$(cd "$1" && pwd)
+screenshot=
+window_only=
+[[ ${2:-} == --screenshot ]] && screenshot=$(realpath -m "$3")
+[[ ${2:-} == --window-only ]] && window_only=1
+: "${WINEPREFIX:?WINEPREFIX must name the Wine prefix to run in}"
+
+window_caption='Lëtzebuerger Uertschaften'
+box_caption=tavr2
+answer=Miersch
+step_pause=0.5
+wait_tenths=300
+
+work=$(mktemp -d)
+xvfb_pid=
+program_pid=
+stop_program() {
+    if [[ -n $program_pid ]]; then
+        kill "$program_pid" 2>/dev/null || true
+        wait "$program_pid" 2>/dev/null || true
+        program_pid=
+    fi
+    "$here/cmake/wine-run.sh" wineserver -k >/dev/null 2>&1 || true
+}
+cleanup() {
+    stop_program
+    if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+source "$here/scripts/lib/checks.sh"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for ((tenth = 0; tenth < wait_tenths; ++tenth)); do [[ -s $work/display ]] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
+unset QT_QPA_PLATFORM QT_QPA_FONTDIR
+# A Wine session already running in the prefix keeps the display (or none) it began with.
+"$here/cmake/wine-run.sh" wineserver -k >/dev/null 2>&1 || true
+"$here/cmake/wine-run.sh" wineboot --init >"$work/wineboot.log" 2>&1
+# Windows keeps Tahoma, which "MS Shell Dlg" stands for, in its Fonts folder. Wine's copy
+# (fonts-wine) in Wine's own data folder is not among the faces Qt's font database lists, and
+# the window came out in a serif face; in the prefix's Fonts folder it is.
+wine_fonts=/usr/share/wine/fonts
+[[ -f $wine_fonts/tahoma.ttf ]] || { echo "no $wine_fonts/tahoma.ttf (Debian's fonts-wine)" >&2; exit 1; }
+cp "$wine_fonts"/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+
+# start FOLDER: tavr2.exe from the program folder, started in FOLDER.
+start() {
+    (cd "$1" && exec "$here/cmake/wine-run.sh" "$program_dir/tavr2.exe") >"$work/program.log" 2>&1 &
+    program_pid=$!
+}
+# find_window CAPTION: the id of the visible window with that caption, once there is one.
+find_window() {
+    local tenth id
+    for ((tenth = 0; tenth < wait_tenths; ++tenth)); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+        if [[ -n $id ]]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+# exits_with STATUS: the program ends, with that status, within the wait.
+exits_with() {
+    local tenth status=0
+    for ((tenth = 0; tenth < wait_tenths; ++tenth)); do
+        if ! kill -0 "$program_pid" 2>/dev/null; then
+            wait "$program_pid" || status=$?
+            program_pid=
+            [[ $status -eq $1 ]]
+            return
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+running() { kill -0 "$program_pid" 2>/dev/null; }
+keys() { xdotool windowfocus --sync "$1" && xdotool key --delay 100 "${@:2}"; }
+
+if [[ -n $screenshot ]]; then
+    start "$program_dir"
+    window=$(find_window "$window_caption") || { echo "tavr2.exe opened no window" >&2; exit 1; }
+    # As on Linux: Start, an answer typed, then "Äntwert" from the button.
+    sleep "$step_pause"
+    xdotool windowfocus --sync "$window"
+    xdotool key space sleep "$step_pause" type "$answer"
+    xdotool key shift+Tab sleep "$step_pause" key space sleep "$step_pause"
+    mkdir -p "$(dirname "$screenshot")"
+    import -window "$window" "$screenshot"
+    echo "wrote $screenshot ($(identify -format '%wx%h' "$screenshot"))"
+    exit 0
+fi
+
+start "$program_dir"
+window=
+check "the window \"$window_caption\" appears on the bundled list" \
+    eval 'window=$(find_window "$window_caption")'
+stop_program
+[[ -z $window_only ]] || exit "$failed"
+
+mkdir "$work/empty"
+start "$work/empty"
+box=
+check "without tavr2.dat the error box \"$box_caption\" appears" eval 'box=$(find_window "$box_caption")'
+if [[ -n $box ]]; then
+    # OK is the default button; Abort is the next one.
+    keys "$box" Return
+    check "OK goes on to the window, empty" eval 'find_window "$window_caption" >/dev/null && running'
+fi
+stop_program
+
+start "$work/empty"
+box=
+if box=$(find_window "$box_caption"); then
+    keys "$box" Tab space
+    check "Abort ends the program with status 0" exits_with 0
+else
+    check "the error box appears again for Abort" false
+fi
+stop_program
+exit "$failed"
