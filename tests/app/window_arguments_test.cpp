@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <map>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,7 +21,24 @@
 namespace {
 
 constexpr char kProbe[] = "window-report";
+constexpr char kDefaultStyleChild[] = "default-style";
 constexpr char kReportMark[] = "report ";
+// How a child's lines end, a platform other than the tests' offscreen, and one for the
+// environment to choose against an argument that names another.
+#ifdef _WIN32
+constexpr char kLineEnd[] = "\r\n";  // stdout is in text mode
+// A static Qt links only windows and offscreen. Left alone, the program would run on windows,
+// so offscreen there comes from the environment; a program on the windows platform does not
+// end under the tests' Wine, which has no display.
+constexpr char kOtherPlatform[] = "windows";
+constexpr char kPlatformInEnvironment[] = "offscreen";
+constexpr char kPlatformAgainstEnvironment[] = "windows";
+#else
+constexpr char kLineEnd[] = "\n";
+constexpr char kOtherPlatform[] = "minimal";
+constexpr char kPlatformInEnvironment[] = "minimal";
+constexpr char kPlatformAgainstEnvironment[] = "offscreen";
+#endif
 // Placeholders in an argument list for what only the running test knows.
 constexpr char kOtherStyle[] = "<another style>";
 constexpr char kStyleSheet[] = "<style sheet>";
@@ -58,12 +74,21 @@ const bool kProbeRegistered = testsupport::RegisterProbe(kProbe, [] {
     fTavr2->close();
 });
 
+// The style Qt itself picks in the child's environment, for an application that asks for none.
+const bool kDefaultStyleRegistered = testsupport::RegisterChild(kDefaultStyleChild, [] {
+    PrintReportLine("style", QApplication::style()->name());
+    std::fflush(stdout);
+    return 0;
+});
+
 TReport ReportIn(const std::string& output)
 {
     TReport report;
-    std::istringstream lines(output);
     const std::string mark = kReportMark;
-    for (std::string line; std::getline(lines, line);) {
+    const std::string end = kLineEnd;
+    for (std::size_t start = 0, stop = 0; (stop = output.find(end, start)) != std::string::npos;
+         start = stop + end.size()) {
+        const std::string line = output.substr(start, stop - start);
         const std::size_t equals = line.find('=');
         if (line.compare(0, mark.size(), mark) == 0 && equals != std::string::npos)
             report[line.substr(mark.size(), equals - mark.size())] = line.substr(equals + 1);
@@ -94,6 +119,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(kProbeRegistered);
+        ASSERT_TRUE(kDefaultStyleRegistered);
         m_dir.WriteData(testsupport::RecordBytes(testsupport::SampleRows()));
         testsupport::WriteFile(m_dir.Path() / "red.qss", "QWidget { background: red; }\n");
         if (GetParam().PlatformInEnvironment)
@@ -107,6 +133,16 @@ protected:
         EXPECT_FALSE(result.Crashed) << result.Output;
         EXPECT_EQ(result.ExitCode, 0) << result.Output;
         return ReportIn(result.Output);
+    }
+
+    std::string DefaultStyle()
+    {
+        const testsupport::TChildResult result =
+            testsupport::StartChild(kDefaultStyleChild, m_dir.Path().string(), m_environment);
+        EXPECT_FALSE(result.Crashed) << result.Output;
+        EXPECT_EQ(result.ExitCode, 0) << result.Output;
+        const TReport report = ReportIn(result.Output);
+        return report.count("style") ? report.at("style") : std::string{};
     }
 
     // The case's arguments with the placeholders filled in.
@@ -141,7 +177,7 @@ TEST_P(ProgramArguments, ChangeNeitherCaptionNorPlaceNorDirectionNorLook)
         {"direction", "left-to-right"},
         {"application direction", "left-to-right"},
         {"platform", c.PlatformInEnvironment ? c.PlatformInEnvironment : QGuiApplication::platformName().toStdString()},
-        {"style", plain.count("style") ? plain.at("style") : std::string{}},
+        {"style", DefaultStyle()},
         {"style sheet", ""},
     };
     ASSERT_EQ(plain, expected);
@@ -160,12 +196,12 @@ INSTANTIATE_TEST_SUITE_P(
         TArgumentsCase{"Style", {"-style", kOtherStyle}},
         TArgumentsCase{"StyleWithEquals", {"-style=" + std::string(kOtherStyle)}},
         TArgumentsCase{"StyleSheet", {"-stylesheet", kStyleSheet}},
-        TArgumentsCase{"Platform", {"-platform", "minimal"}},
+        TArgumentsCase{"Platform", {"-platform", kOtherPlatform}},
         TArgumentsCase{"AllTogetherAndMore",
                        {"tavr2.dat", "-qwindowtitle", "X", "-qwindowgeometry", "200x150+5+5", "-reverse", "-style",
-                        kOtherStyle, "-stylesheet", kStyleSheet, "-platform", "minimal", "--", "-reverse"}},
+                        kOtherStyle, "-stylesheet", kStyleSheet, "-platform", kOtherPlatform, "--", "-reverse"}},
         // The environment still chooses the platform, whatever the arguments say.
-        TArgumentsCase{"PlatformFromTheEnvironment", {"-platform", "offscreen"}, "minimal"}),
+        TArgumentsCase{"PlatformFromTheEnvironment", {"-platform", kPlatformAgainstEnvironment}, kPlatformInEnvironment}),
     [](const testing::TestParamInfo<TArgumentsCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -72,9 +72,10 @@ int RunChild(const std::string& name)
     return found == Scenarios().end() ? kNoSuchScenario : found->second();
 }
 
-TChildResult StartChild(const std::string& name, const std::string& workingDirectory)
+TChildResult StartChild(const std::string& name, const std::string& workingDirectory,
+                        const TEnvironment& environment)
 {
-    return StartSelf({QStringLiteral("--child"), QString::fromStdString(name)}, workingDirectory);
+    return StartSelf({QStringLiteral("--child"), QString::fromStdString(name)}, workingDirectory, environment);
 }
 
 bool RegisterProbe(const std::string& name, std::function<void()> probe)

@@ -21,18 +21,19 @@ struct TChildResult {
     std::string Output;
 };
 
+// Variables set for a child on top of the test's own environment.
+using TEnvironment = std::vector<std::pair<std::string, std::string>>;
+
 // Starts this test program again for the scenario, in the given working directory, and
 // waits for it to end.
-TChildResult StartChild(const std::string& name, const std::string& workingDirectory);
+TChildResult StartChild(const std::string& name, const std::string& workingDirectory,
+                        const TEnvironment& environment = {});
 
 // Registers a probe under a name: a program child runs the whole program as main does and
 // calls the probe from the program's event loop, once it runs; the probe must end the program.
 bool RegisterProbe(const std::string& name, std::function<void()> probe);
 // "<program> --program <probe> ARGS...": the program started with ARGS, watched by the probe.
 int RunProgram(int argc, char** argv);
-
-// Variables set for a child on top of the test's own environment.
-using TEnvironment = std::vector<std::pair<std::string, std::string>>;
 
 // Starts this test program as the program with the given arguments and the probe, in the
 // given working directory, and waits for it to end.
