@@ -36,7 +36,10 @@ const std::string kBesideMyList = "data/tavr2/tavr2.dat.installed";  // the laun
 
 std::string FolderOf(const std::string& name) { return name.substr(0, name.rfind('/')); }
 
-std::string Native(const std::string& path) { return QDir::toNativeSeparators(QString::fromStdString(path)).toStdString(); }
+std::string Native(const std::string& path)
+{
+    return QDir::toNativeSeparators(QString::fromStdString(path)).toStdString();
+}
 
 std::string Canonical(const std::string& path)
 {
@@ -151,8 +154,9 @@ protected:
 
     int Pack(const TFilter& filter)
     {
-        return RunPack({.List = m_dir.Path("list.csv"), .IntoMyList = true, .Filter = filter, .ProgramDir = ProgramDir()},
-                       m_out, m_err);
+        const TPackRequest request{
+            .List = m_dir.Path("list.csv"), .IntoMyList = true, .Filter = filter, .ProgramDir = ProgramDir()};
+        return RunPack(request, m_out, m_err);
     }
 
     std::string ProgramDir() const { return m_dir.Path(kProgramDir); }
