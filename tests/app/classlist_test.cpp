@@ -15,6 +15,12 @@ namespace {
 
 using TLocality = std::pair<std::string, std::string>;  // the Luxembourgish name and the commune
 
+#ifdef _WIN32
+constexpr const char* kLineEnd = "\r\n";  // the C runtime's standard output is a text stream there
+#else
+constexpr const char* kLineEnd = "\n";
+#endif
+
 struct TClassCase {
     const char* Name;
     QStringList Filter;            // the options given to pack
@@ -55,7 +61,7 @@ TEST_P(ClassList, AWholeRunAsksEveryLocalityOfTheClassListAndNoOther)
     ASSERT_TRUE(tool.waitForFinished());
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     EXPECT_EQ(tool.readAllStandardOutput().toStdString(),
-              out.toStdString() + ": " + std::to_string(expected.size()) + " localities written\n");
+              out.toStdString() + ": " + std::to_string(expected.size()) + " localities written" + kLineEnd);
 
     StartOnBytes(testsupport::ReadFile(out.toStdString()));
     ChooseMode(c.Mode);

@@ -21,6 +21,26 @@ const std::string kList = "lux,fra,ger,township,canton,ward\n"
                           "Wolz,Wiltz,Wiltz,Wolz,Wolz,N\n"
                           "Miersch,Mersch,Mersch,Miersch,Miersch,Z\n";
 
+#ifdef _WIN32
+// One folder holds the programs, the list the quiz reads and, under share, the list as shipped.
+const std::string kProgramDir = "Tavrin2";
+const std::string kInstalledList = "Tavrin2/share/tavr2/tavr2.dat";
+const std::string kMyList = "Tavrin2/tavr2.dat";
+const std::string kBesideMyList = "Tavrin2/tavr2.exe";
+#else
+const std::string kProgramDir = "bin";
+const std::string kInstalledList = "share/tavr2/tavr2.dat";
+const std::string kMyList = "data/tavr2/tavr2.dat";  // in XDG_DATA_HOME, which IntoMyList sets to data
+const std::string kBesideMyList = "data/tavr2/tavr2.dat.installed";  // the launcher's stamp
+#endif
+
+std::string FolderOf(const std::string& name) { return name.substr(0, name.rfind('/')); }
+
+std::string Native(const std::string& path)
+{
+    return QDir::toNativeSeparators(QString::fromStdString(path)).toStdString();
+}
+
 std::string Canonical(const std::string& path)
 {
     return QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString();
@@ -42,30 +62,31 @@ TEST(BundledListPath, FromTheBuildIsTheDataFileTheBuildPacks)
 TEST(BundledListPath, InstalledIsFoundBesideTheBinFolderAndComesFirst)
 {
     TScratchDir prefix;
-    MakeFolder(prefix, "bin");
-    MakeFolder(prefix, "share/tavr2");
-    prefix.Write("share/tavr2/tavr2.dat", "");
+    MakeFolder(prefix, kProgramDir);
+    MakeFolder(prefix, FolderOf(kInstalledList));
+    prefix.Write(kInstalledList, "");
+    prefix.Write(kProgramDir + "/tavr2.dat", "");
     prefix.Write("tavr2.dat", "");
     prefix.Write("CMakeCache.txt", "");
     std::string error;
-    EXPECT_EQ(BundledListPath(prefix.Path("bin"), error), QDir::toNativeSeparators(QString::fromStdString(
-                                                              prefix.Path("share/tavr2/tavr2.dat"))).toStdString());
+    EXPECT_EQ(BundledListPath(prefix.Path(kProgramDir), error), Native(prefix.Path(kInstalledList)));
 }
 
 TEST(BundledListPath, ATavr2DatAboveTheBinFolderOfAnInstallIsNotTaken)
 {
     TScratchDir prefix;
-    MakeFolder(prefix, "bin");
+    MakeFolder(prefix, kProgramDir);
+    // Nor the one beside the program, which on Windows is the user's own list.
+    prefix.Write(kProgramDir + "/tavr2.dat", "");
     prefix.Write("tavr2.dat", "");
     std::string error;
-    EXPECT_EQ(BundledListPath(prefix.Path("bin"), error), "");
-    EXPECT_NE(error.find(QDir::cleanPath(QString::fromStdString(prefix.Path("share/tavr2/tavr2.dat"))).toStdString()),
-              std::string::npos)
-        << error;
+    EXPECT_EQ(BundledListPath(prefix.Path(kProgramDir), error), "");
+    EXPECT_NE(error.find(Native(prefix.Path(kInstalledList))), std::string::npos) << error;
 
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(RunPack({.Out = prefix.Path("out.dat"), .ProgramDir = prefix.Path("bin")}, out, err), kExitFindings);
+    EXPECT_EQ(RunPack({.Out = prefix.Path("out.dat"), .ProgramDir = prefix.Path(kProgramDir)}, out, err),
+              kExitFindings);
     EXPECT_EQ(err.str(), "tavr2-data: " + error + "; name the list to read\n");
     EXPECT_FALSE(prefix.Exists("out.dat"));
 }
@@ -94,7 +115,13 @@ TEST_P(MyListFolder, FollowsXdgDataHomeThenHome)
     env.Set("XDG_DATA_HOME", under(c.DataHome));
     env.Set("HOME", under(c.Home));
     std::string error;
-    const std::string path = MyListPath({}, error);
+    const std::string path = MyListPath(dir.Path(kProgramDir), error);
+#ifdef _WIN32
+    // Beside the program whatever the environment says: the launcher that follows it is Linux's.
+    EXPECT_EQ(path, Native(dir.Path(kMyList)));
+    EXPECT_EQ(error, "");
+    return;
+#endif
     if (!c.Expected) {
         EXPECT_EQ(path, "");
         EXPECT_NE(error, "");
@@ -121,15 +148,19 @@ protected:
     {
         m_env.Set("XDG_DATA_HOME", QByteArray::fromStdString(m_dir.Path("data")));
         m_env.Set("HOME", QByteArray::fromStdString(m_dir.Path("home")));
+        MakeFolder(m_dir, kProgramDir);
         m_dir.Write("list.csv", kList);
     }
 
     int Pack(const TFilter& filter)
     {
-        return RunPack({.List = m_dir.Path("list.csv"), .IntoMyList = true, .Filter = filter}, m_out, m_err);
+        const TPackRequest request{
+            .List = m_dir.Path("list.csv"), .IntoMyList = true, .Filter = filter, .ProgramDir = ProgramDir()};
+        return RunPack(request, m_out, m_err);
     }
 
-    const std::string m_myList = "data/tavr2/tavr2.dat";
+    std::string ProgramDir() const { return m_dir.Path(kProgramDir); }
+
     TScratchDir m_dir;
     TScopedEnv m_env;
     std::ostringstream m_out;
@@ -140,41 +171,45 @@ TEST_F(IntoMyList, MakesTheFolderAndSaysWhereTheListWent)
 {
     ASSERT_EQ(Pack({.Cantons = {"Wolz", "Miersch"}}), kExitOk) << m_err.str();
     TFindings findings;
-    const TList written = ListFromRecords(m_dir.Read(m_myList), findings);
+    const TList written = ListFromRecords(m_dir.Read(kMyList), findings);
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(written[0].Fields[0], "Wolz");
     EXPECT_EQ(written[1].Fields[0], "Miersch");
     const std::string said = m_out.str();
-    EXPECT_EQ(said.substr(0, said.find('\n')), m_dir.Path(m_myList) + ": 2 localities written");
+    EXPECT_EQ(said.substr(0, said.find('\n')), Native(m_dir.Path(kMyList)) + ": 2 localities written");
     EXPECT_NE(said.find("tavr2-data pack --bundled --into-my-list"), std::string::npos);
     EXPECT_EQ(m_err.str(), "");
 }
 
-TEST_F(IntoMyList, ReplacesTheListAtOnceAndLeavesTheStampAlone)
+TEST_F(IntoMyList, ReplacesTheListAtOnceAndLeavesItsNeighbourAlone)
 {
-    MakeFolder(m_dir, "data/tavr2");
-    m_dir.Write(m_myList, "the copy of the installed list");
-    m_dir.Write("data/tavr2/tavr2.dat.installed", "its stamp");
+    MakeFolder(m_dir, FolderOf(kMyList));
+    m_dir.Write(kMyList, "the copy of the installed list");
+    m_dir.Write(kBesideMyList, "its neighbour");
     ASSERT_EQ(Pack({.Wards = {"N"}}), kExitOk) << m_err.str();
-    EXPECT_EQ(m_dir.Read(m_myList).size(), 2 * kLocalRecordBytes);
-    EXPECT_EQ(m_dir.Read("data/tavr2/tavr2.dat.installed"), "its stamp");
-    EXPECT_EQ(QDir(QString::fromStdString(m_dir.Path("data/tavr2"))).entryList(QDir::AllEntries | QDir::Hidden |
-                                                                                 QDir::NoDotAndDotDot),
-              (QStringList{"tavr2.dat", "tavr2.dat.installed"}));
+    EXPECT_EQ(m_dir.Read(kMyList).size(), 2 * kLocalRecordBytes);
+    EXPECT_EQ(m_dir.Read(kBesideMyList), "its neighbour");
+    EXPECT_EQ(QDir(QString::fromStdString(m_dir.Path(FolderOf(kMyList))))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"tavr2.dat", QFileInfo(QString::fromStdString(kBesideMyList)).fileName()}));
 }
 
 TEST_F(IntoMyList, ARefusedListMakesNoFolderAndKeepsTheOldList)
 {
+    const std::vector<std::string> before = m_dir.Entries();
     EXPECT_EQ(Pack({.Cantons = {"Klierf"}}), kExitFindings);
-    EXPECT_FALSE(m_dir.Exists("data"));
+    EXPECT_EQ(m_dir.Entries(), before);
+    EXPECT_FALSE(m_dir.Exists(kMyList));
 
-    MakeFolder(m_dir, "data/tavr2");
-    m_dir.Write(m_myList, "the user's own list");
+    MakeFolder(m_dir, FolderOf(kMyList));
+    m_dir.Write(kMyList, "the user's own list");
     EXPECT_EQ(Pack({.Cantons = {"Wolz"}, .Wards = {"Z"}}), kExitFindings);
-    EXPECT_EQ(m_dir.Read(m_myList), "the user's own list");
+    EXPECT_EQ(m_dir.Read(kMyList), "the user's own list");
     EXPECT_EQ(m_out.str(), "");
 }
 
+#ifndef _WIN32
+// On Windows the list goes into the program's own folder, which is there while the program runs.
 TEST_F(IntoMyList, AFileInPlaceOfTheFolderIsReportedAndKept)
 {
     MakeFolder(m_dir, "data");
@@ -183,15 +218,20 @@ TEST_F(IntoMyList, AFileInPlaceOfTheFolderIsReportedAndKept)
     EXPECT_EQ(m_err.str(), m_dir.Path("data/tavr2") + ": the folder cannot be made\n");
     EXPECT_EQ(m_dir.Read("data/tavr2"), "not a folder");
 }
+#endif
 
 TEST_F(IntoMyList, TheBundledListGoesBackByteForByte)
 {
-    ASSERT_EQ(Pack({.Cantons = {"Clierf"}}), kExitOk) << m_err.str();
-    ASSERT_EQ(RunPack({.IntoMyList = true, .ProgramDir = TAVR2_TOOL_DIR}, m_out, m_err), kExitOk) << m_err.str();
     std::string bundled;
     std::string error;
     ASSERT_TRUE(ReadWholeFile(TAVR2_DATAFILE, bundled, error)) << error;
-    EXPECT_EQ(m_dir.Read(m_myList), bundled);
+    MakeFolder(m_dir, FolderOf(kInstalledList));
+    m_dir.Write(kInstalledList, bundled);
+
+    ASSERT_EQ(Pack({.Cantons = {"Clierf"}}), kExitOk) << m_err.str();
+    ASSERT_EQ(RunPack({.IntoMyList = true, .ProgramDir = ProgramDir()}, m_out, m_err), kExitOk) << m_err.str();
+    EXPECT_EQ(m_dir.Read(kMyList), bundled);
+    EXPECT_EQ(m_dir.Read(kInstalledList), bundled);
 }
 
 }  // namespace
