@@ -4,6 +4,10 @@
 #include "tools/listplaces.h"
 #include "tools/qtpath.h"
 
+#ifndef _WIN32
+#include "tools/launcher/userlist.h"
+#endif
+
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
@@ -91,8 +95,14 @@ int OutPath(const TPackRequest& request, std::string& outPath, std::ostream& err
 bool MakeFolderFor(const std::string& path, std::ostream& err)
 {
     const QString folder = QFileInfo(QtPath(path)).absolutePath();
+#ifdef _WIN32
     if (QDir().mkpath(folder))
         return true;
+#else
+    // The same private folder that the launcher makes, whichever of the two comes first.
+    if (launcher::MakeUserFolder(folder.toStdString()) == 0)
+        return true;
+#endif
     err << QDir::toNativeSeparators(folder).toStdString() << ": the folder cannot be made\n";
     return false;
 }

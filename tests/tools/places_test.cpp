@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -179,6 +180,10 @@ TEST_F(IntoMyList, MakesTheFolderAndSaysWhereTheListWent)
     EXPECT_EQ(said.substr(0, said.find('\n')), Native(m_dir.Path(kMyList)) + ": 2 localities written");
     EXPECT_NE(said.find("tavr2-data pack --bundled --into-my-list"), std::string::npos);
     EXPECT_EQ(m_err.str(), "");
+#ifndef _WIN32
+    // Made here before the launcher ever ran, the folder is as private as the launcher makes it.
+    EXPECT_EQ(std::filesystem::status(m_dir.Path(FolderOf(kMyList))).permissions(), std::filesystem::perms::owner_all);
+#endif
 }
 
 TEST_F(IntoMyList, ReplacesTheListAtOnceAndLeavesItsNeighbourAlone)

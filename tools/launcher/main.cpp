@@ -13,10 +13,11 @@ constexpr int kExitFailed = 1;
 int main(int argc, char* argv[])
 {
     using namespace launcher;
-    const TInstallPaths paths = InstallPathsBeside(OwnExecutable());
+    const std::string own = OwnExecutable();
+    const TInstallPaths paths = InstallPathsBeside(own);
     const std::string folder = UserListFolder(EnvironmentOfProcess());
-    std::string error = texts::kNoHome;
-    if (!folder.empty()) {
+    std::string error = own.empty() ? texts::kNoOwnPath : texts::kNoHome;
+    if (!own.empty() && !folder.empty()) {
         const TListResult list = PrepareUserList(folder, paths.List);
         error = list.Ok ? RunProgramIn(folder, paths.Program) : list.Error;
     }

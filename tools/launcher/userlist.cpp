@@ -42,20 +42,13 @@ std::string Variable(const char* name)
     return value ? value : "";
 }
 
-// Every missing folder of the path, one by one, so that each gets the mode above.
 std::string MakeFolder(const std::string& folder)
 {
-    std::filesystem::path made;
-    for (const std::filesystem::path& part : std::filesystem::path(folder)) {
-        made /= part;
-        if (::mkdir(made.c_str(), kFolderMode) != 0 && errno != EEXIST) {
-            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-            return Message(texts::kCannotMakeFolder, folder, reason);
-        }
-    }
-    struct stat status {};
-    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+    const int errnum = MakeUserFolder(folder);
+    if (errnum == kSomethingElseInPlace)
         return Message(texts::kNotAFolder, folder);
+    if (errnum != 0)
+        return Message(texts::kCannotMakeFolder, folder, QString::fromLocal8Bit(std::strerror(errnum)));
     return {};
 }
 
@@ -115,6 +108,21 @@ TListResult Failed(std::string message)
 }
 
 }  // namespace
+
+// Every missing folder of the path, one by one, so that each gets the mode above.
+int MakeUserFolder(const std::string& folder)
+{
+    std::filesystem::path made;
+    for (const std::filesystem::path& part : std::filesystem::path(folder)) {
+        made /= part;
+        if (::mkdir(made.c_str(), kFolderMode) != 0 && errno != EEXIST)
+            return errno;
+    }
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return kSomethingElseInPlace;
+    return 0;
+}
 
 TEnvironment EnvironmentOfProcess() { return {Variable("XDG_DATA_HOME"), Variable("HOME")}; }
 

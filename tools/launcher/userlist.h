@@ -21,6 +21,12 @@ TEnvironment EnvironmentOfProcess();
 // absolute path; empty when there is no absolute home folder either.
 std::string UserListFolder(const TEnvironment& environment);
 
+// Makes the folder and each missing folder above it, private to the user (mode 0700) as the XDG
+// rules ask; 0, the errno of the step that failed, or kSomethingElseInPlace when the folder's
+// name is taken by what is not a folder.
+inline constexpr int kSomethingElseInPlace = -1;
+int MakeUserFolder(const std::string& folder);
+
 enum class TListAction {
     Copied,     // there was no list: the installed one was copied
     Refreshed,  // the copy was untouched and the installed list had changed
