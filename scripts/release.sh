@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds every download of the current commit into dist/: the source archive, the Debian
-# package, the Windows ZIP and installer, the source of the Qt linked into the Windows
-# programs with its configure line, the Debian package versions the build used, and
-# SHA256SUMS over all of them. Two runs on the same commit, with the same packages installed,
-# give the same bytes, wherever the checkout lies.
+# package, the Windows ZIP and installer, the browser's ZIP, the source of the Qts linked into
+# the Windows programs and the page with their configure lines and patches, the Debian package
+# versions the build used, and SHA256SUMS over all of them. Two runs on the same commit, with
+# the same packages installed, give the same bytes, wherever the checkout lies.
 #
 # Usage: scripts/release.sh [--dist FOLDER] [--jobs N]
 # Run in an unpacked source archive instead of a Git checkout, it rebuilds that archive's
@@ -32,13 +32,15 @@ version=$(sed -n 's/^project(Tavrin2 VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists
 [[ -n $version ]] || { say "CMakeLists.txt names no version in project()"; exit 1; }
 
 # The packages whose versions decide the bytes: compilers, linkers, libraries linked in, the
-# tools that pack, and Wine, which runs tavr2-data.exe to pack the Windows list.
+# tools that pack, Wine, which runs tavr2-data.exe to pack the Windows list, and the compilers
+# of the page.
 build_packages=(build-essential gcc-12 g++-12 cpp-12 binutils libc6-dev libstdc++-12-dev
     cmake ninja-build qt6-base-dev qt6-base-dev-tools libqt6core6 libqt6gui6 libqt6widgets6
     libgl-dev gzip dpkg-dev git xz-utils
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix-runtime
     gcc-mingw-w64-base binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev mingw-w64-common
-    nsis nsis-common wine64 libwine)
+    nsis nsis-common wine64 libwine
+    emscripten binaryen nodejs python3.11)
 
 in_git=
 git rev-parse --is-inside-work-tree >/dev/null 2>&1 && [[ $(git rev-parse --show-toplevel) == "$root" ]] && in_git=yes
@@ -109,21 +111,28 @@ wine_env=(env HOME="$work/home" WINEPREFIX="$work/home/prefix" WINEDEBUG=-all)
 cp "$windows/Tavrin2-$version-windows-x64.zip" "$windows/Tavrin2-$version-windows-x64-setup.exe" "$dist/"
 say "the Windows downloads after $((SECONDS - started)) s"
 
-# The browser's download, once its build exists: scripts/build-web.sh BUILD makes
-# BUILD/Tavrin2-<version>-web.zip.
-if [[ -f $src/scripts/build-web.sh ]]; then
-    bash "$src/scripts/build-web.sh" "$work/build-web" >/dev/null
-    cp "$work/build-web/Tavrin2-$version-web.zip" "$dist/"
-    say "the browser's download after $((SECONDS - started)) s"
-fi
+# The browser's download: scripts/build-web.sh BUILD makes BUILD/Tavrin2-<version>-web.zip,
+# with the static Qt for the browser that the web stage uses.
+bash "$src/scripts/build-web.sh" "$work/build-web" >/dev/null
+cp "$work/build-web/Tavrin2-$version-web.zip" "$dist/"
+web_qt=$(bash "$src/scripts/build-qt-wasm.sh" 2>/dev/null | tail -n 1)
+say "the browser's download after $((SECONDS - started)) s"
 
-# The source of the Qt inside the Windows programs, exactly as Debian's archive has it, and
-# how it was configured. The project applies no patch of its own to it; Debian's patches are in
-# its .debian.tar.xz.
+# The source of the two Qts inside the downloads, exactly as Debian's archive has it, and how
+# each was configured. Debian's patches are in its .debian.tar.xz; the project applies none of
+# its own to the Qt for Windows, and the patches in scripts/qt-patches/wasm/ to the Qt for the
+# browser.
 qt_package=$(cut -d' ' -f2 "$qt/licenses/SOURCE-VERSION")
+web_qt_package=$(cut -d' ' -f2 "$web_qt/licenses/SOURCE-VERSION")
+[[ $web_qt_package == "$qt_package" ]] \
+    || { say "the Qt for Windows is built from qt6-base $qt_package, the one for the browser from $web_qt_package"; exit 1; }
 qt_source=$(qt_source_fetch "$qt_package")
 cp "$qt_source"/qt6-base_* "$dist/"
 cp "$qt/configure-line.txt" "$dist/qt6-base-windows-configure-line.txt"
+cp "$web_qt/configure-line.txt" "$dist/qt6-base-web-configure-line.txt"
+for patch_file in "$web_qt"/patches/*.patch; do
+    cp "$patch_file" "$dist/qt6-base-web-$(basename "$patch_file")"
+done
 
 # What the build used; a rebuild gives the same bytes with the same versions.
 {
@@ -133,7 +142,7 @@ cp "$qt/configure-line.txt" "$dist/qt6-base-windows-configure-line.txt"
         dpkg-query -W -f='${Package} ${Version} ${Architecture}\n' "$package" 2>/dev/null \
             || echo "$package (not installed)"
     done
-    echo "# The source of the Qt for Windows: qt6-base $qt_package"
+    echo "# The source of the Qts for Windows and for the browser: qt6-base $qt_package"
 } >"$dist/build-packages.txt"
 
 (cd "$dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort \

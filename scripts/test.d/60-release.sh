@@ -81,11 +81,8 @@ unpacked=$scratch/unpacked
 mkdir -p "$unpacked/deb" "$unpacked/zip"
 dpkg-deb -R "$a"/tavrin2_"$version"_*.deb "$unpacked/deb"
 unzip -q "$a/Tavrin2-$version-windows-x64.zip" -d "$unpacked/zip"
-# The browser's download, once release.sh makes one.
-if [[ -f $a/Tavrin2-$version-web.zip ]]; then
-    mkdir "$unpacked/web"
-    unzip -q "$a/Tavrin2-$version-web.zip" -d "$unpacked/web"
-fi
+mkdir "$unpacked/web"
+unzip -q "$a/Tavrin2-$version-web.zip" -d "$unpacked/web"
 find "$unpacked" -name '*.gz' -exec gzip -dk {} +
 
 # The folders and names of this machine and of the two builds.
@@ -153,16 +150,33 @@ windows_versions() {
         version_resource "$exe" "$(basename "$exe")" || return 1
     done
 }
-# The Windows downloads' licence notes name the files of dist/ that hold the sources.
+# The licence notes of the Windows and browser downloads name the files of dist/ that hold the
+# sources, offer nothing by mail, and dist/ holds each Qt's configure line and patches as the
+# downloads carry them.
 licenses_name_sources() {
-    local notes=$unpacked/zip/Tavrin2-$version-windows-x64/licenses/README.txt names name
+    local notes=$1 least=$2 names name
     names=$(tr -d '\r' <"$notes" | sed -n 's/^  \([^ ]*\): .*/\1/p')
-    [[ $(wc -l <<<"$names") -ge 7 ]] || { echo "$notes names too few files: $names"; return 1; }
+    [[ $(wc -l <<<"$names") -ge $least ]] || { echo "$notes names too few files: $names"; return 1; }
     for name in $names; do
         [[ -f $a/$name ]] || { echo "$notes names $name, which dist/ lacks"; return 1; }
     done
+    ! grep -n '\.invalid' "$notes"
 }
-check licenses_name_sources
+qt_build_files() {
+    local patch
+    # The Windows downloads' text files have Windows line endings.
+    cmp "$a/qt6-base-windows-configure-line.txt" \
+        <(tr -d '\r' <"$unpacked/zip/Tavrin2-$version-windows-x64/licenses/qt/configure-line.txt") &&
+        cmp "$a/qt6-base-web-configure-line.txt" "$unpacked/web/Tavrin2-$version-web/licenses/qt/configure-line.txt" || return 1
+    for patch in scripts/qt-patches/wasm/*.patch; do
+        cmp "$patch" "$a/qt6-base-web-$(basename "$patch")" || return 1
+    done
+    diff <(cd scripts/qt-patches/wasm && ls) <(cd "$a" && ls qt6-base-web-*.patch | sed 's/^qt6-base-web-//')
+}
+web_patches=$(ls scripts/qt-patches/wasm/*.patch | wc -l)
+check licenses_name_sources "$unpacked/zip/Tavrin2-$version-windows-x64/licenses/README.txt" 7
+check licenses_name_sources "$unpacked/web/Tavrin2-$version-web/licenses/README.txt" $((7 + web_patches))
+check qt_build_files
 check deb_version
 check metainfo_release
 check changelog_top
