@@ -345,7 +345,10 @@ check_launcher_error_box() {
 # Another user's trap: the second user makes a folder that the first one's XDG_DATA_HOME
 # leads into and puts there tavr2.dat, a link to the first user's own list, and the stamp
 # that makes it look like an untouched copy. The launcher and tavr2-data refuse the folder,
-# which is not the first user's, and the list stays byte for byte.
+# which is not the first user's, and the list stays byte for byte. The trap folder is open to
+# everyone, as such a trap would be, so that nothing but the launcher's own check of who owns it
+# can stop the first user from writing there. It lies in this stage's scratch folder and is
+# removed with it; nothing installed is touched.
 check_planted_link_is_refused() {
     local a=${users[0]} b=${users[1]} shared=$work/shared-by-b target before said status=0
     target=$(own_list "$a")
