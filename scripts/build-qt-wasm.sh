@@ -66,10 +66,7 @@ options_hash=$(printf '%s\n' "$qt_version" "$emscripten_version" "$binaryen_vers
 cache_root=$(qt_cache_root)
 name=qt-$qt_upstream-wasm-emscripten$emscripten_upstream-$options_hash
 prefix=$cache_root/$name
-mkdir -p "$cache_root"
-# Two builds of the same Qt at once: the second waits for the first and takes its Qt.
-exec 9>"$cache_root/$name.lock"
-flock 9
+qt_cache_lock "$name"
 if [[ -f $prefix/lib/cmake/Qt6/Qt6Config.cmake && -f $prefix/emsdk/.emscripten ]]; then
     say "reusing $prefix"
     echo "$prefix"

@@ -57,6 +57,7 @@ options_hash=$(printf '%s\n' "$qt_version" "$compiler_version" "${qt_configure_o
 cache_root=$(qt_cache_root)
 name=qt-$qt_upstream-mingw-gcc$compiler_upstream-$options_hash
 prefix=$cache_root/$name
+qt_cache_lock "$name"
 if [[ -f $prefix/lib/cmake/Qt6/Qt6Config.cmake && -x $prefix/bin/qt-cmake ]]; then
     say "reusing $prefix"
     echo "$prefix" >&"$result"

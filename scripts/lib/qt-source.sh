@@ -11,6 +11,14 @@ qt_cache_root() { echo "${XDG_CACHE_HOME:-$HOME/.cache}/tavr2"; }
 # The folder that holds (or will hold) the source package files of qt6-base VERSION.
 qt_source_folder() { echo "$(qt_cache_root)/qt6-base-source-$1"; }
 
+# Holds the cache's lock for the Qt NAME until the script ends: two builds of the same Qt at
+# once, from a test stage and release.sh say, take turns, and the second takes the first's Qt.
+qt_cache_lock() {
+    mkdir -p "$(qt_cache_root)"
+    exec 9>"$(qt_cache_root)/$1.lock"
+    flock 9
+}
+
 # deb822 stanzas of this release's deb entries, turned into deb-src; comment lines dropped.
 _qt_source_stanzas() {
     local codename=$1 file
