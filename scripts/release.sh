@@ -115,7 +115,10 @@ say "the Windows downloads after $((SECONDS - started)) s"
 # with the static Qt for the browser that the web stage uses.
 bash "$src/scripts/build-web.sh" "$work/build-web" >/dev/null
 cp "$work/build-web/Tavrin2-$version-web.zip" "$dist/"
-web_qt=$(bash "$src/scripts/build-qt-wasm.sh" 2>/dev/null | tail -n 1)
+# The Qt it built with is the one its build folder was configured with.
+web_qt=$(sed -n 's|^CMAKE_TOOLCHAIN_FILE:FILEPATH=\(.*\)/lib/cmake/Qt6/qt.toolchain.cmake$|\1|p' \
+    "$work/build-web/CMakeCache.txt")
+[[ -d $web_qt ]] || { say "the browser's build names no Qt in its CMakeCache.txt"; exit 1; }
 say "the browser's download after $((SECONDS - started)) s"
 
 # The source of the two Qts inside the downloads, exactly as Debian's archive has it, and how

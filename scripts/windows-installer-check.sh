@@ -25,7 +25,7 @@ prefixes=$WINEPREFIX
 mkdir -p "$prefixes"
 wine=$here/cmake/wine-run.sh
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavrin2'
-version=$(sed -n 's/^project(Tavrin2 VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
+version=$(sed -n 's/^project(Tavrin2 VERSION \([0-9][0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
 quiz_caption='Lëtzebuerger Uertschaften'
 wait_tenths=300
 
@@ -76,11 +76,9 @@ silent() {
     "$wine" "$@" /S >>"$work/wine.log" 2>&1 || true
     "$wine" wineserver -w >/dev/null 2>&1
 }
-silent_uninstall() {
-    # The uninstaller goes on from a copy of itself in the temporary folder.
-    "$wine" "$folder/uninstall.exe" /S >>"$work/wine.log" 2>&1 || true
-    "$wine" wineserver -w >/dev/null 2>&1
-}
+# The uninstaller goes on from a copy of itself in the temporary folder, which the wait for the
+# wineserver covers.
+silent_uninstall() { silent "$folder/uninstall.exe"; }
 same() { cmp -s "$1" "$2"; }
 
 # find_window CAPTION: the id of a visible window with that caption, once there is one. The
@@ -96,7 +94,6 @@ window_gone() {
     done
     return 1
 }
-keys() { xdotool windowfocus --sync "$1" && xdotool key --delay 100 "${@:2}"; }
 # window_text WINDOW: what the window shows, read by OCR in three ways, since no single one
 # reads every page: enlarged and softened (which reads past the focused control's dotted
 # frame), enlarged only (the grey branding line), and enlarged with the greys darkened, as

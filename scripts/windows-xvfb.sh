@@ -82,7 +82,6 @@ exits_with() {
     return 1
 }
 running() { kill -0 "$program_pid" 2>/dev/null; }
-keys() { xdotool windowfocus --sync "$1" && xdotool key --delay 100 "${@:2}"; }
 # shown_windows N: the program shows N windows of its own (a dropped menu is one more), once it does.
 shown_windows() {
     local tenth
@@ -100,11 +99,10 @@ drops_menu() {
 # passes_on_windows EXE CASE: that one case runs, on the windows platform, and passes.
 passes_on_windows() {
     local output
-    output=$(cd "$work" && QT_QPA_PLATFORM=windows "$here/cmake/wine-run.sh" "$1" --gtest_filter="$2" 2>&1) || {
-        sed 's/^/    /' <<<"$output"
-        return 1
-    }
-    grep -q '^\[       OK \]' <<<"$output" || { sed 's/^/    /' <<<"$output"; return 1; }
+    output=$(cd "$work" && QT_QPA_PLATFORM=windows "$here/cmake/wine-run.sh" "$1" --gtest_filter="$2" 2>&1) &&
+        grep -q '^\[       OK \]' <<<"$output" && return 0
+    sed 's/^/    /' <<<"$output"
+    return 1
 }
 
 if [[ -n $screenshot ]]; then

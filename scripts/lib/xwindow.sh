@@ -16,6 +16,9 @@ wait_for_window() {
     return 1
 }
 
+# keys WINDOW KEY...: the keys, typed into WINDOW once it has the focus.
+keys() { xdotool windowfocus --sync "$1" && xdotool key --delay 100 "${@:2}"; }
+
 # start_xvfb FOLDER: an Xvfb screen of its own for this script, its log in FOLDER; sets
 # xvfb_pid (for the caller to end) and DISPLAY, and keeps Qt's platform choice out of the way.
 start_xvfb() {

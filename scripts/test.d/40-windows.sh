@@ -103,7 +103,7 @@ setup=$build/Tavrin2-*-windows-x64-setup.exe
 zip=$(echo $zip)
 setup=$(echo $setup)
 # The upgrade: a later version of the same files with a changed list, one locality fewer.
-version=$(sed -n 's/^project(Tavrin2 VERSION \([0-9.]*\).*/\1/p' "$scratch/src/CMakeLists.txt")
+version=$(sed -n 's/^project(Tavrin2 VERSION \([0-9][0-9.]*\).*/\1/p' "$scratch/src/CMakeLists.txt")
 upgrade_version=$version.1
 upgrade_files=$scratch/upgrade-files
 mkdir "$scratch/upgrade"

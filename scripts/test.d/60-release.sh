@@ -16,8 +16,20 @@ shortest_name=5
 diffoscope_lines=400
 
 status=0
+# What a failed check printed (diffoscope's output, the files that name the machine) goes to
+# the end of the run too.
 check() {
-    if "$@"; then echo "ok: $*"; tally 1 0; else echo "FAILED: $*"; tally 0 1; status=1; fi
+    local output
+    if output=$("$@" 2>&1); then
+        [[ -z $output ]] || printf '%s\n' "$output"
+        echo "ok: $*"
+        tally 1 0
+    else
+        report_failure "$*" <<<"$output"
+        echo "FAILED: $*"
+        tally 0 1
+        status=1
+    fi
 }
 
 scratch=$(mktemp -d /tmp/tavr2-release-stage.XXXXXX)
@@ -32,12 +44,11 @@ for clone in "$first" "$second"; do
 done
 mkdir "$scratch/tmp-first" "$scratch/tmp-second"
 
-jobs=$(nproc)
 step "the first release, umask 022" sh -c 'cd "$1" && umask 022 && TZ=UTC TMPDIR=$2 \
-    bash scripts/release.sh --dist "$3" --jobs "$4"' - "$first" "$scratch/tmp-first" "$scratch/dist-first" "$jobs" ||
+    bash scripts/release.sh --dist "$3"' - "$first" "$scratch/tmp-first" "$scratch/dist-first" ||
     status=1
 step "the second release, elsewhere, umask 077" sh -c 'cd "$1" && umask 077 && TZ=Pacific/Kiritimati TMPDIR=$2 \
-    bash scripts/release.sh --dist "$3" --jobs "$4"' - "$second" "$scratch/tmp-second" "$scratch/dist-second" "$jobs" ||
+    bash scripts/release.sh --dist "$3"' - "$second" "$scratch/tmp-second" "$scratch/dist-second" ||
     status=1
 a=$scratch/dist-first
 b=$scratch/dist-second
