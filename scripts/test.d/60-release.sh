@@ -132,8 +132,11 @@ manual_headers() {
             { echo "$page: $(head -n 1 "$page")"; return 1; }
     done
 }
-windows_readme() {
-    [[ $(head -n 1 "$unpacked/zip/Tavrin2-$version-windows-x64/README.txt" | tr -d '\r') == "Tavrin2 $version for Windows" ]]
+# A read-me's title names the version and is underlined to its length.
+readme_title() {
+    local readme=$1 title=$2 rule
+    rule=$(printf '%*s' "${#title}" '' | tr ' ' =)
+    diff <(head -n 2 "$readme" | tr -d '\r') <(printf '%s\n' "$title" "$rule")
 }
 # The download names in the README are this version's.
 readme_file_names() {
@@ -192,7 +195,8 @@ check deb_version
 check metainfo_release
 check changelog_top
 check manual_headers
-check windows_readme
+check readme_title "$unpacked/zip/Tavrin2-$version-windows-x64/README.txt" "Tavrin2 $version for Windows"
+check readme_title "$unpacked/web/Tavrin2-$version-web/README.txt" "Tavrin2 $version for the browser"
 check readme_file_names
 check windows_versions
 
