@@ -7,7 +7,6 @@ import argparse
 import gzip
 import os
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
@@ -39,10 +38,11 @@ def fetched_bytes(folder, page_file):
     server = webpage.PageServer(folder)
     driver = webpage.start_browser("chromium")
     try:
-        driver.get(server.url(page_file))
-        screen = webpage.Screen(driver, tempfile.mkdtemp(prefix="tavr2-bench-"))
-        webpage.deadline_wait("the window readable", 90,
-                              lambda: readable(screen, screen.shot(), READABLE_TEXT["page"]))
+        with tempfile.TemporaryDirectory(prefix="tavr2-bench-") as scratch:
+            driver.get(server.url(page_file))
+            screen = webpage.Screen(driver, scratch)
+            webpage.deadline_wait("the window readable", 90,
+                                  lambda: readable(screen, screen.shot(), READABLE_TEXT["page"]))
     finally:
         driver.quit()
         server.close()
@@ -113,11 +113,8 @@ def main():
     times = {"page": [], "floor": []}
     for run in range(args.runs):
         for kind, folder, page_file in (("floor", args.floor, args.floor_file), ("page", args.page, args.page_file)):
-            scratch = tempfile.mkdtemp(prefix=f"tavr2-bench-{kind}-")
-            try:
+            with tempfile.TemporaryDirectory(prefix=f"tavr2-bench-{kind}-") as scratch:
                 times[kind].append(time_to_readable(folder, page_file, READABLE_TEXT[kind], scratch))
-            finally:
-                subprocess.run(["rm", "-rf", scratch], check=False)
     floor = statistics.median(times["floor"])
     page = statistics.median(times["page"])
     for kind in ("floor", "page"):

@@ -103,5 +103,4 @@ INSTANTIATE_TEST_SUITE_P(
                     TLockCase{"KernelOutOfMemory", ENOMEM, ENOMEM, UnknownErrorText(ENOMEM)}),
     [](const testing::TestParamInfo<TLockCase>& info) { return info.param.Name; });
 
-
 }  // namespace
