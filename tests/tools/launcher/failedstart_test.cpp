@@ -26,8 +26,6 @@ using namespace launchertest;
 using testsupport::ExitStatusOfChild;
 using testsupport::kChildBroke;
 
-constexpr uid_t kNobody = 65534;
-
 // Hands the home folder to nobody, when the test runs as root, so that a child that becomes
 // nobody finds it its own.
 void HandHomeToNobody(const std::string& home)
@@ -54,13 +52,6 @@ struct TFailureCase {
 
 void PrintTo(const TFailureCase& c, std::ostream* out) { *out << c.Name; }
 
-std::string Replaced(std::string text, const std::string& mark, const std::string& by)
-{
-    if (const auto at = text.find(mark); at != std::string::npos)
-        text.replace(at, mark.size(), by);
-    return text;
-}
-
 class FailedStart : public testing::TestWithParam<TFailureCase>, protected TUserListTest {};
 
 // Every case starts from an untouched copy of an older list, which the start would refresh.
@@ -74,7 +65,7 @@ TEST_P(FailedStart, SaysWhyAndLeavesEveryFileAsItWas)
 
     const TListResult result = Start();
     EXPECT_FALSE(result.Ok);
-    EXPECT_EQ(result.Error, Replaced(Replaced(GetParam().Message, "%F", Folder()), "%I", Installed()));
+    EXPECT_EQ(result.Error, ReplacedAll(ReplacedAll(GetParam().Message, "%F", Folder()), "%I", Installed()));
     EXPECT_EQ(HomeSnapshot(), before);
 }
 

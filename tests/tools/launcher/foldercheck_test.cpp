@@ -15,7 +15,6 @@ namespace {
 using namespace launcher;
 using namespace launchertest;
 
-constexpr uid_t kNobody = 65534;
 constexpr fs::perms kOpen = fs::perms::all;
 constexpr fs::perms kGroupWrites = fs::perms::owner_all | fs::perms::group_all;
 
@@ -42,13 +41,6 @@ struct TCheckCase {
 void PrintTo(const TCheckCase& c, std::ostream* out) { *out << c.Name; }
 
 class FolderCheck : public testing::TestWithParam<TCheckCase>, protected TFolderCheckTest {};
-
-std::string ReplacedAll(std::string text, const std::string& mark, const std::string& by)
-{
-    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
-        text.replace(at, mark.size(), by);
-    return text;
-}
 
 TEST_P(FolderCheck, RefusesWhatOthersCouldWrite)
 {

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/types.h>
+#endif
+
 namespace launchertest {
 
 // SHA-256 of the three lists the tests use, as the stamp holds it.
@@ -21,6 +25,18 @@ inline const std::string kOwnStamp = "21295ff1e31469b68aa411dc05350fe405434c4122
 inline constexpr const char* kHome = "home";
 inline constexpr const char* kFolder = "home/.local/share/tavr2";
 inline constexpr const char* kInstalled = "installed/tavr2.dat";
+#ifndef _WIN32
+// The user the tests give a file or folder to when it must belong to someone else.
+inline constexpr uid_t kNobody = 65534;
+#endif
+
+// TEXT with every MARK in it replaced by BY: an expected message with its paths filled in.
+inline std::string ReplacedAll(std::string text, const std::string& mark, const std::string& by)
+{
+    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
+        text.replace(at, mark.size(), by);
+    return text;
+}
 
 class TUserListTest {
 public:

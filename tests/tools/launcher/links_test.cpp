@@ -32,13 +32,6 @@ void PrintTo(const TLinkCase& c, std::ostream* out) { *out << c.Name; }
 class LinkInPlace : public testing::TestWithParam<TLinkCase>, protected TUserListTest {
 };
 
-std::string Replaced(std::string text, const std::string& mark, const std::string& by)
-{
-    if (const auto at = text.find(mark); at != std::string::npos)
-        text.replace(at, mark.size(), by);
-    return text;
-}
-
 TEST_P(LinkInPlace, IsNeverWrittenThrough)
 {
     const TLinkCase& c = GetParam();
@@ -52,7 +45,7 @@ TEST_P(LinkInPlace, IsNeverWrittenThrough)
     EXPECT_EQ(m_dir.Read(kElsewhere), c.Elsewhere);
     if (!c.Action) {
         EXPECT_FALSE(result.Ok);
-        EXPECT_EQ(result.Error, Replaced(c.Message, "%L", Folder() + "/" + kListName));
+        EXPECT_EQ(result.Error, ReplacedAll(c.Message, "%L", Folder() + "/" + kListName));
         EXPECT_EQ(HomeSnapshot(), before);
         return;
     }
