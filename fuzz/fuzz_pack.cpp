@@ -52,8 +52,9 @@ std::vector<std::vector<std::string>> RowsAfterHeader(std::string_view csv)
         std::vector<std::string> fields = table.Rows[i].Fields;
         if (std::all_of(fields.begin(), fields.end(), [](const std::string& field) { return field.empty(); }))
             continue;
-        for (std::string& field : fields)
-            field = windows1252 ? datatool::Utf8FromWindows1252(field) : field;
+        if (windows1252)
+            for (std::string& field : fields)
+                field = datatool::Utf8FromWindows1252(field);
         rows.push_back(std::move(fields));
     }
     return rows;

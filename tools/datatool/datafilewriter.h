@@ -15,7 +15,6 @@ class TDataFileWriter {
 public:
     explicit TDataFileWriter(const std::string& path);
 
-    bool Opened() const { return m_open; }
     bool Write(const TListRow& row);
     bool Commit();
     std::string Error() const;

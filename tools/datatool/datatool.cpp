@@ -6,7 +6,6 @@
 #include "tools/datatool/qtpath.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <algorithm>

@@ -172,8 +172,9 @@ void TListChecker::CheckBetweenRows(const TListRow& row, TListSink& sink)
     const std::string canton = TrimText(row.Fields[kCantonColumn]);
     const std::string commune = TrimText(row.Fields[kTownshipColumn]);
     const std::uint64_t cantonHash = TextHash(canton);
+    const auto cantonHalf = static_cast<std::uint32_t>(cantonHash >> 32);
     if (m_cantonTexts.size() < kKeptCantonTexts)
-        m_cantonTexts.emplace(static_cast<std::uint32_t>(cantonHash >> 32), canton);
+        m_cantonTexts.emplace(cantonHalf, canton);
     const std::uint32_t here = Row32(row.Row);
 
     if (HasRegion(row)) {
@@ -184,7 +185,6 @@ void TListChecker::CheckBetweenRows(const TListRow& row, TListSink& sink)
                           "the canton " + Shown(canton) + " has region " + Shown(row.Fields[kWardColumn]) +
                               " here but " + Shown(std::string(1, earlier->Ward)) + " at " + Earlier(earlier->Row)});
     }
-    const auto cantonHalf = static_cast<std::uint32_t>(cantonHash >> 32);
     const auto [earlier, inserted] = m_communes.Insert(TextHash(commune), {cantonHalf, here});
     if (!inserted && earlier->Canton != cantonHalf)
         sink.Finding({EFinding::CommuneCantons, row.Row, std::string(kColumns[kCantonColumn]),
