@@ -162,24 +162,23 @@ TListResult PrepareUserList(const std::string& folder, const std::string& instal
 
     const QByteArray stampSum = ReadStamp(stamp);
     QByteArray current;
-    std::string readReason;
+    std::string systemReason;
     // A list the launcher cannot read is left to the quiz, which reports it in its error box.
-    if (stampSum.isEmpty() || !ReadPlainFile(list, current, readReason))
+    if (stampSum.isEmpty() || !ReadPlainFile(list, current, systemReason))
         return Done(TListAction::KeptOwn);
     const QByteArray currentSum = Checksum(current);
-    std::string writeReason;
     if (currentSum == installedSum) {
         // A refresh whose stamp could not be written: the copy is the installed list, so the
         // stamp may follow it. If that fails too, the next start tries again.
         if (stampSum != installedSum)
-            WriteByRename(stamp, StampText(installedSum), writeReason);
+            WriteByRename(stamp, StampText(installedSum), systemReason);
         return Done(TListAction::Kept);
     }
     if (currentSum != stampSum)
         return Done(TListAction::KeptOwn);
-    if (!WriteByRename(list, installed, writeReason))
-        return Failed(Message(texts::kCannotWriteList, list, writeReason));
-    WriteByRename(stamp, StampText(installedSum), writeReason);
+    if (!WriteByRename(list, installed, systemReason))
+        return Failed(Message(texts::kCannotWriteList, list, systemReason));
+    WriteByRename(stamp, StampText(installedSum), systemReason);
     return Done(TListAction::Refreshed);
 }
 
