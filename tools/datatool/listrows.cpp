@@ -23,24 +23,11 @@ constexpr TText TLocal::*kTextFields[kTextColumns] = {&TLocal::NameLux, &TLocal:
                                                      &TLocal::Township, &TLocal::Canton};
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool EndsInDat(std::string_view name)
-{
-    constexpr std::string_view kSuffix = ".dat";
-    return name.size() >= kSuffix.size() &&
-           std::equal(kSuffix.begin(), kSuffix.end(), name.end() - static_cast<std::ptrdiff_t>(kSuffix.size()),
-                      [](char lower, char c) { return std::tolower(static_cast<unsigned char>(c)) == lower; });
-}
-
 void CheckHeader(const TCsvRow& first, TListSink& sink)
 {
     if (first.FieldCount == kColumnCount && std::equal(kColumns.begin(), kColumns.end(), first.Fields.begin()))
         return;
     sink.Finding({EFinding::Header, first.Line, {}, "the first line must be " + HeaderLine()});
-}
-
-std::string CountedRows(std::size_t count, std::string_view noun)
-{
-    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
 // The CSV rows after the header: each wholly empty one skipped, each other checked, taken
@@ -77,7 +64,7 @@ public:
             return true;
         }
         if (m_empty != 0)
-            m_sink.Note(CountedRows(m_empty, "empty row") + " skipped");
+            m_sink.Note(Counted(m_empty, "empty row") + " skipped");
         if (m_rows == 0 && m_check)
             m_sink.Finding({EFinding::NoLocality, 0, {}, "no locality after the header line; a list needs one at least"});
         return true;
@@ -240,7 +227,7 @@ bool ReadList(TByteSource& source, std::string_view name, const TReadOptions& op
         const bool lengthByte = !head.empty() && static_cast<unsigned char>(head.front()) <= TText::kMaxTextBytes;
         if (csv)
             format = EListFormat::Csv;
-        else if (EndsInDat(name) || lengthByte || head.empty())
+        else if (EndsWithNoCase(name, ".dat") || lengthByte || head.empty())
             format = EListFormat::Records;
         else {
             error = kNeitherListNorDataFile;
@@ -330,6 +317,18 @@ std::string CsvFromList(const TList& list)
     for (const TListRow& row : list)
         csv += CsvLine(row);
     return csv;
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() &&
+           std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                      [](char lower, char c) { return std::tolower(static_cast<unsigned char>(c)) == lower; });
+}
+
+std::string Counted(std::size_t count, std::string_view noun)
+{
+    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
 }  // namespace datatool

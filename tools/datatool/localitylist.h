@@ -111,4 +111,9 @@ std::string CsvFromList(const TList& list);
 std::string HeaderLine();
 std::string CsvLine(const TListRow& row);
 
+// Whether TEXT ends in SUFFIX (given in lower case), whatever the case of TEXT.
+bool EndsWithNoCase(std::string_view text, std::string_view suffix);
+// "1 finding", "3 findings": COUNT with NOUN, which takes an s for any count but one.
+std::string Counted(std::size_t count, std::string_view noun);
+
 }  // namespace datatool

@@ -1,5 +1,6 @@
 // The commands as the tool runs them: exit status, what goes to each stream, and the file named in every message.
 #include "data/locality.h"
+#include "recordfile.h"
 #include "scratchdir.h"
 #include "tools/datatool/datatool.h"
 
@@ -59,14 +60,7 @@ struct TInputCase {
 
 void PrintTo(const TInputCase& c, std::ostream* out) { *out << c.Name; }
 
-std::string OneRecord()
-{
-    std::string record(kLocalRecordBytes, '\0');
-    for (std::size_t field = 0; field < 5; ++field)
-        record.replace(field * sizeof(TText), 2, "\x01W");
-    record.back() = 'N';
-    return record;
-}
+std::string OneRecord() { return testsupport::RecordBytes({{"W", "W", "W", "W", "W", 'N'}}); }
 
 class SameInputs : public Commands, public testing::WithParamInterface<TInputCase> {};
 
