@@ -36,4 +36,10 @@ bool WriteByRename(const std::string& path, const QByteArray& bytes, std::string
 // Removes the file, or the link itself; a missing file is no failure.
 bool RemoveFile(const std::string& path, std::string& reason);
 
+#ifdef _WIN32
+// The system's text for an error code, without the full stop and line break it ends in: the
+// messages add their own.
+std::string SystemReason(unsigned long code);
+#endif
+
 }  // namespace launcher

@@ -20,10 +20,7 @@ std::wstring Wide(const std::string& path) { return QDir::toNativeSeparators(QSt
 
 bool Failed(std::string& reason, DWORD code = ::GetLastError())
 {
-    reason = std::system_category().message(static_cast<int>(code));
-    // The system's texts end in a full stop and a line break; the messages add their own.
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.' || reason.back() == ' '))
-        reason.pop_back();
+    reason = SystemReason(code);
     return false;
 }
 
@@ -70,6 +67,14 @@ HANDLE CreateTemporary(const std::wstring& target, std::wstring& temporary)
 }
 
 }  // namespace
+
+std::string SystemReason(unsigned long code)
+{
+    std::string reason = std::system_category().message(static_cast<int>(code));
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.' || reason.back() == ' '))
+        reason.pop_back();
+    return reason;
+}
 
 std::filesystem::path FsPath(const std::string& path) { return Wide(path); }
 

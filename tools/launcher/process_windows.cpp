@@ -1,11 +1,11 @@
 #include "tools/launcher/process.h"
 
+#include "tools/launcher/files.h"
 #include "tools/launcher/launchtexts.h"
 
 #include <QDir>
 #include <QString>
 
-#include <system_error>
 #include <vector>
 
 #include <windows.h>
@@ -18,9 +18,7 @@ constexpr DWORD kLongestPath = 32768;
 
 TRunResult Failure(const char* text, const std::string& path, DWORD code)
 {
-    std::string reason = std::system_category().message(static_cast<int>(code));
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.' || reason.back() == ' '))
-        reason.pop_back();
+    const std::string reason = SystemReason(code);
     TRunResult result;
     result.Error = QString::fromUtf8(text).arg(QString::fromStdString(path), QString::fromLocal8Bit(reason.c_str())).toStdString();
     return result;

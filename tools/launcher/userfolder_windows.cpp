@@ -1,11 +1,12 @@
 #include "tools/launcher/userfolder.h"
 
+#include "tools/launcher/files.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
 #include <QtGlobal>
 
-#include <system_error>
 
 #include <windows.h>
 
@@ -25,8 +26,6 @@ bool IsAbsolute(const QString& path)
     const bool drive = clean.size() >= 3 && clean.at(0).isLetter() && clean.at(1) == u':' && clean.at(2) == u'/';
     return drive || clean.startsWith(QStringLiteral("//"));
 }
-
-std::string SystemMessage(DWORD code) { return std::system_category().message(static_cast<int>(code)); }
 
 }  // namespace
 
@@ -55,7 +54,7 @@ TFolderCheck MakeUserFolder(const std::string& folder, const TEnvironment&)
         if (code != ERROR_ALREADY_EXISTS) {
             // A missing %LOCALAPPDATA% is made too, as Windows itself would.
             if (code != ERROR_PATH_NOT_FOUND || !QDir().mkpath(path))
-                return {EFolderFault::CannotMake, folder, SystemMessage(code), true};
+                return {EFolderFault::CannotMake, folder, SystemReason(code), true};
         }
     }
     if (!QFileInfo(path).isDir())
