@@ -69,6 +69,15 @@ def expect(condition, message):
         raise CaseFailed(message)
 
 
+def wait_or_fail(what, seconds, probe, failure, interval=0.1):
+    """Waits until probe gives something true and returns it; else fails with failure(), which
+    can say what the probe saw last."""
+    try:
+        return webpage.deadline_wait(what, seconds, probe, interval=interval)
+    except webpage.StepTimeout:
+        raise CaseFailed(failure()) from None
+
+
 def same_letters(read, wanted):
     """OCR's reading against the text the program should show. In the window's sans face a
     capital I and a small l are one stroke each, which OCR (and a person) cannot tell apart."""
@@ -82,12 +91,10 @@ class Window:
     def __init__(self, driver, screen):
         self.driver = driver
         self.screen = screen
-        try:
-            rect = webpage.deadline_wait("the page's canvas", WINDOW_APPEARS_SECONDS, lambda: driver.execute_script(
-                "const c = document.querySelector('canvas'); if (!c) return null;"
-                "const r = c.getBoundingClientRect(); return r.width > 0 ? [r.left, r.top, r.width, r.height] : null;"))
-        except webpage.StepTimeout:
-            raise CaseFailed("the page shows no canvas")
+        rect = wait_or_fail("the page's canvas", WINDOW_APPEARS_SECONDS, lambda: driver.execute_script(
+            "const c = document.querySelector('canvas'); if (!c) return null;"
+            "const r = c.getBoundingClientRect(); return r.width > 0 ? [r.left, r.top, r.width, r.height] : null;"),
+            lambda: "the page shows no canvas")
         self.left, self.top = rect[0], rect[1]
         self.menu = None
 
@@ -130,10 +137,8 @@ class Window:
         def probe():
             last[0] = self.readings(name)
             return any(same_letters(text, wanted) or (accept and accept(text)) for text in last[0])
-        try:
-            webpage.deadline_wait(f"{name} reading {wanted!r}", seconds, probe, interval=0.2)
-        except webpage.StepTimeout:
-            raise CaseFailed(f"{name} reads {' / '.join(map(repr, last[0]))}, not {wanted!r}")
+        wait_or_fail(f"{name} reading {wanted!r}", seconds, probe,
+                     lambda: f"{name} reads {' / '.join(map(repr, last[0]))}, not {wanted!r}", interval=0.2)
 
     def wait_score(self, wanted, seconds=STEP_SECONDS):
         """Waits until the four value cells of the score read the wanted texts."""
@@ -143,10 +148,8 @@ class Window:
             shot = self.screen.shot("score")
             last[0] = [self.screen.readings(shot, self.cell(row), whitelist="0123456789%") for row in range(4)]
             return all(text in found for text, found in zip(wanted, last[0]))
-        try:
-            webpage.deadline_wait(f"the score reading {wanted}", seconds, probe, interval=0.2)
-        except webpage.StepTimeout:
-            raise CaseFailed(f"the score reads {last[0]}, not {wanted}")
+        wait_or_fail(f"the score reading {wanted}", seconds, probe,
+                     lambda: f"the score reads {last[0]}, not {wanted}", interval=0.2)
 
     def words(self):
         return self.screen.words(self.screen.shot("words"))
@@ -159,10 +162,8 @@ class Window:
             found = [(y + h / 2, x + w / 2) for reading in self.screen.words(shot, region)
                      for word, (x, y, w, h) in reading if same_letters(word, wanted)]
             return (max(found)[1], max(found)[0]) if found else None
-        try:
-            x, y = webpage.deadline_wait(f"the word {wanted!r} on screen", seconds, probe, interval=0.3)
-        except webpage.StepTimeout:
-            raise CaseFailed(f"the screen shows no {wanted!r}")
+        x, y = wait_or_fail(f"the word {wanted!r} on screen", seconds, probe,
+                            lambda: f"the screen shows no {wanted!r}", interval=0.3)
         webpage.click_at(self.driver, x, y)
 
     def menu_bar(self):
@@ -196,36 +197,28 @@ class Window:
                         if caption in last[0]:
                             return True
             return False
-        try:
-            webpage.deadline_wait(f"the caption {caption!r}", seconds, probe, interval=0.3)
-        except webpage.StepTimeout:
-            raise CaseFailed(f"the box's caption reads {last[0]}, not {caption!r}")
+        wait_or_fail(f"the caption {caption!r}", seconds, probe,
+                     lambda: f"the box's caption reads {last[0]}, not {caption!r}", interval=0.3)
+
+    def shows(self, phrase, seen=None):
+        """Whether the screen shows a phrase, its words one after another; seen[0] gets what
+        it showed."""
+        wanted = phrase.split()
+        readings = [[word for word, _ in reading] for reading in self.words()]
+        if seen is not None:
+            seen[0] = " | ".join(" ".join(words) for words in readings)
+        return any(all(map(same_letters, words[start:start + len(wanted)], wanted))
+                   for words in readings for start in range(len(words) - len(wanted) + 1))
 
     def wait_text(self, phrase, seconds=STEP_SECONDS):
-        """Waits until the screen shows a phrase, its words one after another."""
-        wanted = phrase.split()
+        """Waits until the screen shows a phrase."""
         seen = [""]
-
-        def probe():
-            readings = [[word for word, _ in reading] for reading in self.words()]
-            seen[0] = " | ".join(" ".join(words) for words in readings)
-            return any(all(map(same_letters, words[start:start + len(wanted)], wanted))
-                       for words in readings for start in range(len(words) - len(wanted) + 1))
-        try:
-            webpage.deadline_wait(f"{phrase!r} on screen", seconds, probe, interval=0.3)
-        except webpage.StepTimeout:
-            raise CaseFailed(f"the screen does not show {phrase!r}; it shows {seen[0]!r}")
+        wait_or_fail(f"{phrase!r} on screen", seconds, lambda: self.shows(phrase, seen),
+                     lambda: f"the screen does not show {phrase!r}; it shows {seen[0]!r}", interval=0.3)
 
     def wait_gone(self, phrase, seconds=STEP_SECONDS):
-        wanted = phrase.split()
-
-        def probe():
-            readings = [[word for word, _ in reading] for reading in self.words()]
-            return not any(words[i:i + len(wanted)] == wanted for words in readings for i in range(len(words)))
-        try:
-            webpage.deadline_wait(f"{phrase!r} gone", seconds, probe, interval=0.3)
-        except webpage.StepTimeout:
-            raise CaseFailed(f"{phrase!r} is still on screen")
+        wait_or_fail(f"{phrase!r} gone", seconds, lambda: not self.shows(phrase),
+                     lambda: f"{phrase!r} is still on screen", interval=0.3)
 
 
 class Session:
@@ -382,10 +375,9 @@ def wait_ended(session):
     def probe():
         text = session.page_text()
         return text if ENDED_LINE in text else None
-    try:
-        webpage.deadline_wait("the page's line that the program ended", STEP_SECONDS, probe, interval=0.2)
-    except webpage.StepTimeout:
-        raise CaseFailed(f"the page does not say that the program ended; it shows {session.page_text()!r}")
+    wait_or_fail("the page's line that the program ended", STEP_SECONDS, probe,
+                 lambda: f"the page does not say that the program ended; it shows {session.page_text()!r}",
+                 interval=0.2)
 
 
 def case_missing_list_abort(session):
@@ -416,11 +408,9 @@ def case_touch(session):
             "const e = document.activeElement;"
             "return e && (e.tagName === 'TEXTAREA' || (e.tagName === 'INPUT' && "
             "['text', 'search', ''].includes(e.type)) || e.isContentEditable) ? e.tagName : null;")
-    try:
-        webpage.deadline_wait("a text input of the page focused", STEP_SECONDS, focused)
-    except webpage.StepTimeout:
-        tag = session.driver.execute_script("return document.activeElement && document.activeElement.tagName")
-        raise CaseFailed(f"after the tap the page's focus is on {tag}, no text input")
+    wait_or_fail("a text input of the page focused", STEP_SECONDS, focused,
+                 lambda: "after the tap the page's focus is on " + str(session.driver.execute_script(
+                     "return document.activeElement && document.activeElement.tagName")) + ", no text input")
 
 
 # name, site, the case, whether it needs touch emulation (Chromium's DevTools only)
