@@ -15,6 +15,9 @@
 # "ok" or "FAILED", and exits non-zero when a check failed.
 set -euo pipefail
 export LC_ALL=C.UTF-8
+# tesseract's OpenMP threads spin while they wait for each other, which on a loaded machine
+# makes one reading last a minute instead of a second.
+export OMP_THREAD_LIMIT=1
 here=$(cd "$(dirname "$0")/.." && pwd)
 setup=$(realpath "$1")
 zip=$(realpath "$2")

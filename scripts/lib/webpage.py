@@ -24,6 +24,9 @@ SCRIPT_TIMEOUT_SECONDS = 30
 # Qt's 17-pixel text, enlarged three and four times, under tesseract's Luxembourgish and
 # English models.
 OCR_READINGS = (("ltz", 300), ("eng", 300), ("ltz", 400), ("eng", 400))
+# tesseract's OpenMP threads spin while they wait for each other: on a loaded machine one
+# reading of the whole page took 51 s with them and 0.4 s with one thread.
+OCR_ENVIRONMENT = dict(os.environ, OMP_THREAD_LIMIT="1")
 WINDOW_SIZE = (1024, 768)
 
 
@@ -169,7 +172,8 @@ class Screen:
             command = ["tesseract", self._scaled(shot, box, percent, inset, negate), "-", "-l", language, "--psm", "7"]
             if whitelist:
                 command += ["-c", f"tessedit_char_whitelist={whitelist}"]
-            result = subprocess.run(command, capture_output=True, text=True, check=True, timeout=30)
+            result = subprocess.run(command, capture_output=True, text=True, check=True, timeout=30,
+                                    env=OCR_ENVIRONMENT)
             text = " ".join(result.stdout.split())
             if text not in found:
                 found.append(text)
@@ -201,7 +205,8 @@ class Screen:
             readings.append(found)
             result = subprocess.run(["tesseract", self._scaled(shot, box, percent), "-", "-l", language,
                                      "--psm", "11", "tsv"],
-                                    capture_output=True, text=True, check=True, timeout=60)
+                                    capture_output=True, text=True, check=True, timeout=60,
+                                    env=OCR_ENVIRONMENT)
             factor = percent / 100
             for line in result.stdout.splitlines()[1:]:
                 cells = line.split("\t")
