@@ -139,8 +139,8 @@ check_manual_pages() {
 }
 
 # What the documents say holds. tavr2(6) names the variables that count (Qt's) instead of
-# denying that any does; the README counts and names the tests that the sanitizer stage leaves
-# out; and no installed file carries a web address under a name kept from ever resolving
+# denying that any does; docs/testing.md counts and names the tests that the sanitizer stage
+# leaves out; and no installed file carries a web address under a name kept from ever resolving
 # (.invalid, .test, .example, .localhost, example.com and the like).
 check_documents() {
     local stage=$work/stage page blind names words count file hits=
@@ -152,10 +152,10 @@ check_documents() {
     IFS='|' read -ra names <<<"$blind"
     words=(No One Two Three Four Five Six)
     count=${#names[@]}
-    tr '\n' ' ' <README.md | tr -s ' ' | grep -q "${words[count]} tests\? runs\? only in the plain build" ||
-        fail "the README does not say that ${words[count],,} test(s) run only in the plain build"
+    tr '\n' ' ' <docs/testing.md | tr -s ' ' | grep -q "${words[count]} tests\? runs\? only in the plain build" ||
+        fail "docs/testing.md does not say that ${words[count],,} test(s) run only in the plain build"
     for name in "${names[@]}"; do
-        grep -qF "\`$name\`" README.md || fail "the README does not name $name, which the sanitizers leave out"
+        grep -qF "\`$name\`" docs/testing.md || fail "docs/testing.md does not name $name, which the sanitizers leave out"
     done
     while IFS= read -r -d '' file; do
         if zgrep -aEiq 'https?://([a-z0-9-]+\.)*((invalid|test|example|localhost)|example\.(com|net|org))([:/"<[:space:]]|$)' "$file"; then
@@ -163,7 +163,7 @@ check_documents() {
         fi
     done < <(find "$stage/share" -type f -print0)
     [[ -z $hits ]] || fail "a web address that cannot resolve in:$hits"
-    echo "tavr2(6) names Qt's variables; the README names the $count test(s) left out; no address under a reserved name"
+    echo "tavr2(6) names Qt's variables; docs/testing.md names the $count test(s) left out; no address under a reserved name"
 }
 
 check_package() {
@@ -304,7 +304,7 @@ check_first_starts() {
     done
 }
 
-# The first user packs a list of their own, as the README says; it reaches nobody else.
+# The first user packs a list of their own, as docs/teachers.md says; it reaches nobody else.
 check_own_list_stays_private() {
     local a=${users[0]} b=${users[1]}
     as_user "$a" sh -c "tavr2-data dump $installed_list | sed '2s/^[^,]*/Eegen Uertschaft/' >\"\$HOME/mylist.csv\" &&
