@@ -18,7 +18,7 @@ LINK = re.compile(r'!?\[(?:[^\]\\]|\\.)*\]\(\s*<?([^)\s>]+)>?(?:\s+"[^"]*")?\s*\
 REFERENCE = re.compile(r'^[ ]{0,3}\[[^\]]+\]:\s*<?(\S+?)>?(?:\s+"[^"]*")?\s*$', re.M)
 HEADING = re.compile(r'^[ ]{0,3}(#{1,6})[ \t]+(.*?)[ \t#]*$')
 # A path into the checkout as the docs write it in code: a top folder of ours, then the rest.
-# Names with a placeholder (<target>, *, …) or a variable are left alone.
+# A name with a placeholder (<target>, *, …) is checked up to it; one behind a variable is not.
 TOP_FOLDERS = 'app|bench|cmake|data|docs|fuzz|packaging|quiz|scripts|tests|toolkit|tools'
 CODE_PATH = re.compile(r'(?<![\w./$~-])(?:\./)?((?:' + TOP_FOLDERS + r')/[\w./+-]*)')
 # A test stage by its name, as in `bash scripts/test.sh 10-tests 30-fuzz`.
