@@ -139,31 +139,81 @@ check_manual_pages() {
 }
 
 # What the documents say holds. tavr2(6) names the variables that count (Qt's) instead of
-# denying that any does; the README counts and names the tests that the sanitizer stage leaves
-# out; and no installed file carries a web address under a name kept from ever resolving
-# (.invalid, .test, .example, .localhost, example.com and the like).
+# denying that any does, and no installed file carries a web address under a name kept from
+# ever resolving (.invalid, .test, .example, .localhost, example.com and the like).
 check_documents() {
-    local stage=$work/stage page blind names words count file hits=
+    local stage=$work/stage page file hits=
     page=$(MANWIDTH=1000 man -l "$stage/share/man/man6/tavr2.6.gz" 2>/dev/null | col -b)
     ! grep -qi 'no environment variable' <<<"$page" || fail "tavr2(6) says that no environment variable counts"
     grep -q 'QT_QPA_PLATFORM' <<<"$page" || fail "tavr2(6) names none of Qt's variables"
-    blind=$(sed -n "s/^sanitizer_blind=[\"']\{0,1\}\([^\"']*\).*/\1/p" scripts/test.d/20-sanitizers.sh)
-    [[ -n $blind ]] || fail "20-sanitizers.sh leaves no test out, or no longer says so in sanitizer_blind="
-    IFS='|' read -ra names <<<"$blind"
-    words=(No One Two Three Four Five Six)
-    count=${#names[@]}
-    tr '\n' ' ' <README.md | tr -s ' ' | grep -q "${words[count]} tests\? runs\? only in the plain build" ||
-        fail "the README does not say that ${words[count],,} test(s) run only in the plain build"
-    for name in "${names[@]}"; do
-        grep -qF "\`$name\`" README.md || fail "the README does not name $name, which the sanitizers leave out"
-    done
     while IFS= read -r -d '' file; do
         if zgrep -aEiq 'https?://([a-z0-9-]+\.)*((invalid|test|example|localhost)|example\.(com|net|org))([:/"<[:space:]]|$)' "$file"; then
             hits+=" ${file#"$stage/"}"
         fi
     done < <(find "$stage/share" -type f -print0)
     [[ -z $hits ]] || fail "a web address that cannot resolve in:$hits"
-    echo "tavr2(6) names Qt's variables; the README names the $count test(s) left out; no address under a reserved name"
+    echo "tavr2(6) names Qt's variables; no address under a reserved name"
+}
+
+# Each count that docs/testing.md gives, beside the code that sets it: this stage's checks and
+# test users, the tests that the sanitizer stage leaves out and those that skip themselves
+# there (each named too), the monkey's events and seeds, the page tests' teacher's list and
+# the fuzzers' time in CI.
+check_documented_counts() {
+    local doc=docs/testing.md text blind skipping names name value
+    text=$(tr '\n' ' ' <"$doc" | tr -s ' ')
+    says() {
+        grep -qiF -- "$1" <<<"$text" || fail "$doc does not say \"$1\", which the code makes true"
+        echo "$doc says: $1"
+    }
+    spelled() {
+        local words=(no one two three four five six seven eight nine ten)
+        if (($1 < ${#words[@]})); then echo "${words[$1]}"; else echo "$1"; fi
+    }
+    tests_run() { if (($1 == 1)); then echo "one test runs"; else echo "$(spelled "$1") tests run"; fi; }
+    constant() {
+        value=$(sed -n "s/^ *constexpr [a-z:_0-9]* $2 = \([0-9]\+\);.*/\1/p" "$1")
+        [[ -n $value ]] || fail "$1 no longer sets $2"
+    }
+
+    says "${#unprivileged_checks[@]} passed, 0 failed, ${#root_checks[@]} skipped (needs root)"
+    says "making its $(spelled ${#users[@]}) test users"
+
+    blind=$(sed -n "s/^sanitizer_blind=[\"']\{0,1\}\([^\"']*\).*/\1/p" scripts/test.d/20-sanitizers.sh)
+    [[ -n $blind ]] || fail "20-sanitizers.sh leaves no test out, or no longer says so in sanitizer_blind="
+    IFS='|' read -ra names <<<"$blind"
+    says "$(tests_run ${#names[@]}) only in the plain build"
+    # A test skips itself under the sanitizers where its skip, or the line before it, names them.
+    skipping=$(find tests -name '*.cpp' -print0 | xargs -0 awk '
+        FNR == 1 { name = ""; before = "" }
+        match($0, /^TEST(_F|_P)?\([A-Za-z0-9_]+, *[A-Za-z0-9_]+\)/) {
+            name = substr($0, RSTART, RLENGTH); sub(/^TEST(_F|_P)?\(/, "", name); sub(/\)$/, "", name); sub(/, */, ".", name)
+        }
+        /GTEST_SKIP|QSKIP/ && (before $0) ~ /[Ss]anitiz|SANITIZE/ { print name }
+        NF { before = $0 }' | sort -u)
+    [[ -n $skipping ]] || fail "no test skips itself under the sanitizers any more, or the way it does is not recognised"
+    mapfile -t skipping <<<"$skipping"
+    says "$(tests_run ${#skipping[@]}) in both builds but skip"
+    for name in "${names[@]}" "${skipping[@]}"; do
+        grep -qF "\`$name\`" "$doc" || fail "$doc does not name $name, which the sanitizer stage leaves out or skips"
+        echo "$doc names $name"
+    done
+
+    constant tests/app/monkey_test.cpp kEventsPerSeed
+    says "plays $value random events"
+    constant tests/app/monkey_test.cpp kSeedsPerFile
+    says "on each of $(spelled "$value") fixed seeds"
+    says "a teacher's list of $(spelled $(($(wc -l <tests/web/teacher.csv) - 1))) localities"
+    value=$(sed -n 's/^scripts\/fuzz\.sh \([0-9]\+\)$/\1/p' scripts/test.d/30-fuzz.sh)
+    [[ -n $value ]] || fail "30-fuzz.sh no longer runs scripts/fuzz.sh for a number of seconds"
+    says "runs each for $value seconds"
+}
+
+# The README's two commands, which CI runs too, and every file, anchor and stage that the README
+# and docs/ point at; first the check itself on a tree with faults planted.
+check_readme_and_docs() {
+    /usr/bin/python3 tests/scripts/docs_check_test.py
+    /usr/bin/python3 scripts/lib/docs_check.py
 }
 
 check_package() {
@@ -304,7 +354,7 @@ check_first_starts() {
     done
 }
 
-# The first user packs a list of their own, as the README says; it reaches nobody else.
+# The first user packs a list of their own, as docs/teachers.md says; it reaches nobody else.
 check_own_list_stays_private() {
     local a=${users[0]} b=${users[1]}
     as_user "$a" sh -c "tavr2-data dump $installed_list | sed '2s/^[^,]*/Eegen Uertschaft/' >\"\$HOME/mylist.csv\" &&
@@ -377,7 +427,8 @@ check_package_removes() {
     "${as_root[@]}" test -f "$(own_list "${users[0]}")" || fail "removing the package took a user's list"
 }
 
-unprivileged_checks=(check_install_tree check_validators check_manual_pages check_documents check_package check_lintian)
+unprivileged_checks=(check_install_tree check_validators check_manual_pages check_documents check_documented_counts
+                     check_readme_and_docs check_package check_lintian)
 root_checks=(check_package_installs check_installed_list_is_refused check_first_starts check_own_list_stays_private
              check_package_update check_launcher_error_box check_planted_link_is_refused check_package_removes)
 

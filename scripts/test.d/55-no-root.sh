@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # CI stage: `scripts/test.sh 50-packaging` as a user without sudo and without a terminal, in a
 # copy of the sources of that user's own, as a newcomer would run it once root has installed
-# the packages: every check that needs no root passes, the others are counted as skipped, and
-# the run ends with status 0. Made as root, the user is removed again; run by any other user,
-# the whole run already is such a run.
+# the packages: every check that needs no root passes, the others are counted as skipped, as
+# many of each as docs/testing.md shows, and the run ends with status 0. Made as root, the user
+# is removed again; run by any other user, the whole run already is such a run.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/tally.sh
@@ -28,22 +28,27 @@ mkdir "$work/src"
 tar --exclude='./build*' --exclude=./.git --exclude=./fuzz-out -cf - . | tar -C "$work/src" -xf -
 chown -R "$user:" "$work/src"
 
-status=0
+# Not "status": step keeps its own under that name, which run would set instead.
+run_status=0
 run() {
     (cd "$work/src" && setsid -w setpriv --reuid="$user" --regid="$(id -g "$user")" --init-groups \
         env -i HOME="$(getent passwd "$user" | cut -d: -f6)" USER="$user" LOGNAME="$user" LANG=C.UTF-8 CI=true \
-        PATH=/usr/local/bin:/usr/bin:/bin bash scripts/test.sh 50-packaging) </dev/null >"$work/run.out" 2>&1 || status=$?
+        PATH=/usr/local/bin:/usr/bin:/bin bash scripts/test.sh 50-packaging) </dev/null >"$work/run.out" 2>&1 || run_status=$?
     cat "$work/run.out"
 }
 step "scripts/test.sh 50-packaging as a user without sudo" run
 
 problems=()
-((status == 0)) || problems+=("exit status $status, not 0")
+((run_status == 0)) || problems+=("exit status $run_status, not 0")
 grep -q '^test.sh: not root' "$work/run.out" || problems+=("no line that says why what needs root is skipped")
-grep -qE '^50-packaging +passed +[0-9]+ s  [1-9][0-9]* passed, 0 failed, [1-9][0-9]* skipped \(needs root\)$' "$work/run.out" ||
-    problems+=("no summary line with checks passed, none failed and some skipped (needs root)")
-[[ $(tail -n 1 "$work/run.out") =~ ^[1-9][0-9]*\ passed,\ 0\ failed,\ [1-9][0-9]*\ skipped$ ]] ||
-    problems+=("the last line does not count the skipped checks")
+# The counts that docs/testing.md shows for such a run, which the packaging stage compares with
+# its own lists of checks.
+counts=$(sed -n 's/^50-packaging  *passed  *[0-9]* s  \([0-9]* passed, 0 failed, [0-9]* skipped (needs root)\)$/\1/p' docs/testing.md)
+[[ -n $counts ]] || problems+=("docs/testing.md shows no summary line of the packaging stage run without root")
+grep -qE "^50-packaging +passed +[0-9]+ s  ${counts//[()]/.}\$" "$work/run.out" ||
+    problems+=("no summary line with ${counts:-the counts of docs/testing.md}")
+[[ -n $counts && $(tail -n 1 "$work/run.out") == "${counts% (needs root)}" ]] ||
+    problems+=("the last line is not ${counts% (needs root)}: it does not count the skipped checks as the stage did")
 if ((${#problems[@]})); then
     printf 'FAILED: %s\n' "${problems[@]}"
     { printf '%s\n' "${problems[@]}"; sed 's/^/| /' "$work/run.out"; } | report_failure "the run as a user without sudo" >/dev/null

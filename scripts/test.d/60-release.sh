@@ -138,10 +138,10 @@ readme_title() {
     rule=$(printf '%*s' "${#title}" '' | tr ' ' =)
     diff <(head -n 2 "$readme" | tr -d '\r') <(printf '%s\n' "$title" "$rule")
 }
-# The download names in the README are this version's.
+# The download names in the README and the docs are this version's.
 readme_file_names() {
     local names
-    names=$(grep -oE 'tavrin2_[0-9][0-9.]*_amd64\.deb|Tavrin2-[0-9][0-9.]*-[a-z0-9-]+\.(zip|exe)|tavrin2-[0-9][0-9.]*\.tar\.gz' README.md | sort -u)
+    names=$(grep -ohE 'tavrin2_[0-9][0-9.]*_amd64\.deb|Tavrin2-[0-9][0-9.]*-[a-z0-9-]+\.(zip|exe)|tavrin2-[0-9][0-9.]*\.tar\.gz' README.md docs/*.md | sort -u)
     [[ -n $names ]] && ! grep -v -e "_${version}_" -e "-${version}-" -e "-${version}\.tar" <<<"$names"
 }
 # A program's version resource, as its UTF-16 strings name pairs of key and value.
