@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace texts {
 
@@ -28,6 +29,12 @@ inline constexpr const char* kRunEnded = "All Uertschafte gefrot. Enn vum Quiz."
 
 inline constexpr const char* kAboutCaption = "Iwwer \"Tavrin2\"";
 std::string AboutText();
+
+// The About box's version line names the month of the release.
+inline constexpr const char* kMonths[] = {"Januar", "Februar", "Mäerz", "Abrëll", "Mee", "Juni",
+                                          "Juli", "August", "September", "Oktober", "November", "Dezember"};
+// The month and year of a date "YYYY-MM-DD": "Dezember 2026"; a text that is no such date is kept as it is.
+std::string MonthOf(std::string_view date);
 
 // The accent letters as the buttons pass them.
 inline constexpr const char* kEAigu = "é";

@@ -20,8 +20,9 @@ mkdir -p "$folder"
 if [[ -f $build/tavr2.dat ]]; then
     cp "$build/tavr2.dat" "$folder/tavr2.dat"
 else
-    echo "no $build/tavr2.dat: using 560 made-up localities" >&2
-    "$build/bench/tavr2_bench_makedata" "$folder/tavr2.dat" 560
+    localities=$(($(wc -l <data/localities.csv) - 1))
+    echo "no $build/tavr2.dat: using $localities made-up localities" >&2
+    "$build/bench/tavr2_bench_makedata" "$folder/tavr2.dat" "$localities"
 fi
 data_bytes=$(stat -c %s "$folder/tavr2.dat")
 cd "$folder"

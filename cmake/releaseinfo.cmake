@@ -1,5 +1,6 @@
 # The release that a build makes: its version (project()), checked against the top entry of
-# the Debian changelog, that entry's date, and the time every file of the downloads carries.
+# the Debian changelog, that entry's date, what the files take from the two (Windows' four
+# version numbers, the copyright line), and the time every file of the downloads carries.
 #
 # tavr2_read_changelog(FILE VERSION_VAR DATE_VAR): the top entry's version and its date as
 # YYYY-MM-DD. In script mode, cmake -DCHANGELOG=file [-DVERSION=1.0] -P releaseinfo.cmake prints
@@ -33,6 +34,9 @@ function(tavr2_read_changelog file version_var date_var)
     if(version STREQUAL "" OR date STREQUAL "")
         message(FATAL_ERROR "${file}: no top entry with a version and a signed date")
     endif()
+    if(NOT CMAKE_SCRIPT_MODE_FILE)
+        set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+    endif()
     set(${version_var} ${version} PARENT_SCOPE)
     set(${date_var} ${date} PARENT_SCOPE)
 endfunction()
@@ -44,6 +48,31 @@ function(tavr2_check_changelog file project_version)
         message(FATAL_ERROR "${file}: the top entry is version ${version}, the project is "
                             "version ${project_version} (CMakeLists.txt): add an entry for it")
     endif()
+endfunction()
+
+# tavr2_release_info(VERSION DATE): what the files of a release take from its version and its
+# date (YYYY-MM-DD), set in the caller: TAVR2_VERSION_MAJOR, _MINOR, _PATCH and _TWEAK, the four
+# numbers that Windows wants in a file's version (those the version lacks are 0), and
+# TAVR2_VERSION_QUAD, the four joined by dots; TAVR2_COPYRIGHT, the copyright line of the
+# date's year.
+function(tavr2_release_info version date)
+    if(NOT version MATCHES "^[0-9]+(\\.[0-9]+)?(\\.[0-9]+)?(\\.[0-9]+)?$")
+        message(FATAL_ERROR "the version ${version} is not one to four numbers with dots between")
+    endif()
+    if(NOT date MATCHES "^([0-9][0-9][0-9][0-9])-[0-9][0-9]-[0-9][0-9]$")
+        message(FATAL_ERROR "the release date ${date} is not YYYY-MM-DD")
+    endif()
+    set(year ${CMAKE_MATCH_1})
+    string(REPLACE "." ";" numbers ${version})
+    list(APPEND numbers 0 0 0)
+    list(SUBLIST numbers 0 4 numbers)
+    list(JOIN numbers . quad)
+    foreach(part MAJOR MINOR PATCH TWEAK)
+        list(POP_FRONT numbers number)
+        set(TAVR2_VERSION_${part} ${number} PARENT_SCOPE)
+    endforeach()
+    set(TAVR2_VERSION_QUAD ${quad} PARENT_SCOPE)
+    set(TAVR2_COPYRIGHT "Copyright (C) ${year} Tavrin2 developers" PARENT_SCOPE)
 endfunction()
 
 # The time of every file of the downloads, in seconds since 1970: SOURCE_DATE_EPOCH when it is

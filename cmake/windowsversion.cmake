@@ -1,18 +1,7 @@
 # tavr2_windows_version_info(TARGET DESCRIPTION): the VERSIONINFO resource of a Windows
-# program, from the project's version, which Explorer shows under Properties, Details.
+# program, from the project's version, which Explorer shows under Properties, Details; its
+# numbers and copyright line are those of tavr2_release_info (cmake/releaseinfo.cmake).
 set(TAVR2_VERSIONINFO_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/../packaging/windows/versioninfo.rc.in)
-
-# Windows wants four numbers in a file's version; the copyright line names the release's year.
-foreach(part MAJOR MINOR PATCH TWEAK)
-    if("${PROJECT_VERSION_${part}}" STREQUAL "")
-        set(TAVR2_VERSION_${part} 0)
-    else()
-        set(TAVR2_VERSION_${part} ${PROJECT_VERSION_${part}})
-    endif()
-endforeach()
-set(TAVR2_VERSION_QUAD ${TAVR2_VERSION_MAJOR}.${TAVR2_VERSION_MINOR}.${TAVR2_VERSION_PATCH}.${TAVR2_VERSION_TWEAK})
-string(SUBSTRING "${TAVR2_RELEASE_DATE}" 0 4 TAVR2_COPYRIGHT_YEAR)
-set(TAVR2_COPYRIGHT "Copyright (C) ${TAVR2_COPYRIGHT_YEAR} Tavrin2 developers")
 
 function(tavr2_windows_version_info target description)
     if(NOT WIN32)

@@ -1,10 +1,16 @@
 # Makes the installer with makensis from the files installed into FILES: writes the lists of
 # what it installs and what its uninstaller removes, then runs tavrin2.nsi.
 # cmake -DFILES=folder -DSCRIPT=tavrin2.nsi -DOUTPUT=setup.exe -DVERSION=1.0 -DMAKENSIS=makensis
-#       [-DSOURCE_DATE_EPOCH=seconds] -P installer.cmake
+#       [-DRELEASE_DATE=YYYY-MM-DD] [-DSOURCE_DATE_EPOCH=seconds] -P installer.cmake
+# RELEASE_DATE defaults to the date of the changelog's top entry.
 cmake_minimum_required(VERSION 3.22)
 get_filename_component(here ${CMAKE_CURRENT_LIST_FILE} DIRECTORY)
 include(${here}/crlf.cmake)
+include(${here}/../../cmake/releaseinfo.cmake)
+if(NOT RELEASE_DATE)
+    tavr2_read_changelog(${here}/../debian/changelog changelog_version RELEASE_DATE)
+endif()
+tavr2_release_info(${VERSION} ${RELEASE_DATE})
 file(GLOB_RECURSE files RELATIVE ${FILES} LIST_DIRECTORIES false ${FILES}/*)
 file(GLOB_RECURSE folders RELATIVE ${FILES} LIST_DIRECTORIES true ${FILES}/*)
 list(REMOVE_ITEM folders ${files})
@@ -56,17 +62,8 @@ file(WRITE ${output_dir}/installer-install.nsh "${install_lines}")
 file(WRITE ${output_dir}/installer-uninstall.nsh "${uninstall_lines}")
 configure_file(${here}/installer-licence.txt ${output_dir}/installer-licence.txt COPYONLY)
 tavr2_crlf(${output_dir}/installer-licence.txt)
-# Windows wants four numbers in a file's version.
-string(REGEX MATCHALL "[0-9]+" version_numbers "${VERSION}")
-list(LENGTH version_numbers count)
-while(count LESS 4)
-    list(APPEND version_numbers 0)
-    math(EXPR count "${count} + 1")
-endwhile()
-list(SUBLIST version_numbers 0 4 version_numbers)
-list(JOIN version_numbers . version_quad)
 execute_process(
-    COMMAND ${MAKENSIS} -V2 -DVERSION=${VERSION} -DVERSION_QUAD=${version_quad}
+    COMMAND ${MAKENSIS} -V2 -DVERSION=${VERSION} -DVERSION_QUAD=${TAVR2_VERSION_QUAD} "-DCOPYRIGHT=${TAVR2_COPYRIGHT}"
             -DOUTPUT=${OUTPUT} -DOUTPUT_NAME=${output_name} -DFILES=${FILES}
             -DICON=${here}/tavr2.ico -DSIDE_BITMAP=${here}/installer-side.bmp -DLICENCE=${output_dir}/installer-licence.txt
             -DINSTALL_LIST=${output_dir}/installer-install.nsh

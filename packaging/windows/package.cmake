@@ -55,7 +55,7 @@ if(TAVR2_MAKENSIS)
         COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --strip --prefix ${CMAKE_BINARY_DIR}/installer-files
         COMMAND ${CMAKE_COMMAND} -DFILES=${CMAKE_BINARY_DIR}/installer-files
                 -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/tavrin2.nsi -DOUTPUT=${TAVR2_INSTALLER}
-                -DVERSION=${PROJECT_VERSION} -DMAKENSIS=${TAVR2_MAKENSIS}
+                -DVERSION=${PROJECT_VERSION} -DRELEASE_DATE=${TAVR2_RELEASE_DATE} -DMAKENSIS=${TAVR2_MAKENSIS}
                 -DSOURCE_DATE_EPOCH=${TAVR2_SOURCE_DATE_EPOCH}
                 -P ${CMAKE_CURRENT_LIST_DIR}/installer.cmake
         DEPENDS tavr2 tavr2-data tavr2-launch tavr2_datafile

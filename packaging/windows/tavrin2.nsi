@@ -2,8 +2,8 @@
 ; %LOCALAPPDATA%\Programs\Tavrin2, a Start-menu shortcut to the launcher (which keeps the
 ; user's own copy of the list in %LOCALAPPDATA%\Tavrin2 and starts the quiz there), an entry
 ; in Apps & Features and an uninstaller that removes what was installed and the folders the
-; installer made. installer.cmake gives VERSION, VERSION_QUAD, OUTPUT, OUTPUT_NAME, FILES, ICON,
-; SIDE_BITMAP, LICENCE and the two file lists.
+; installer made. installer.cmake gives VERSION, VERSION_QUAD, COPYRIGHT, OUTPUT, OUTPUT_NAME,
+; FILES, ICON, SIDE_BITMAP, LICENCE and the two file lists.
 ; A 64-bit installer for a 64-bit program, which also runs where Windows has no 32-bit part.
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -37,7 +37,7 @@ VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "FileDescription" "${NAME} ${VERSION} Setup"
 VIAddVersionKey "OriginalFilename" "${OUTPUT_NAME}"
-VIAddVersionKey "LegalCopyright" "Copyright (C) 2026 Tavrin2 developers"
+VIAddVersionKey "LegalCopyright" "${COPYRIGHT}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"

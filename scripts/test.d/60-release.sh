@@ -4,7 +4,8 @@
 # other; the two dist/ folders must hold the same files, byte for byte (diffoscope shows what
 # differs), and SHA256SUMS must check. No shipped file may name a folder of the builds, the
 # cache, the home folder, the user or the host. Every download names the one version of
-# CMakeLists.txt, and the Windows programs carry it in their version resource.
+# CMakeLists.txt, and the Windows programs and the installer carry it in their version resource,
+# with the year of the changelog's date as dpkg reads it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 checkout=$(pwd)
@@ -115,8 +116,9 @@ no_machine_names() {
 }
 check no_machine_names
 
-# One version everywhere.
-changelog_date=$(cmake -DCHANGELOG=packaging/debian/changelog -P cmake/releaseinfo.cmake | cut -d' ' -f2)
+# One version everywhere. The date is the changelog's as dpkg reads it ("Tue, 01 Dec 2026 ..."),
+# not as the build does, in the time zone it is written in.
+changelog_date=$(date -d "$(dpkg-parsechangelog -l packaging/debian/changelog -S Date | cut -d' ' -f2-4)" +%F)
 deb_version() { [[ $(dpkg-deb --field "$a"/tavrin2_"$version"_*.deb Version) == "$version" ]]; }
 metainfo_release() {
     grep -qF "<release version=\"$version\" date=\"$changelog_date\"/>" \
@@ -144,9 +146,11 @@ readme_file_names() {
     names=$(grep -ohE 'tavrin2_[0-9][0-9.]*_amd64\.deb|Tavrin2-[0-9][0-9.]*-[a-z0-9-]+\.(zip|exe)|tavrin2-[0-9][0-9.]*\.tar\.gz' README.md docs/*.md | sort -u)
     [[ -n $names ]] && ! grep -v -e "_${version}_" -e "-${version}-" -e "-${version}\.tar" <<<"$names"
 }
-# A program's version resource, as its UTF-16 strings name pairs of key and value.
+# A program's version resource, as its UTF-16 strings name pairs of key and value, and its
+# fixed part, which follows the UTF-16 key VS_VERSION_INFO: a signature, the structure's version,
+# then the file's and the product's version, each as two words of two numbers.
 version_resource() {
-    local exe=$1 name=$2 strings key
+    local exe=$1 name=$2 strings key offset major minor patch tweak high low fixed
     strings=$(strings -el -n 3 "$exe" | sed -n '/^StringFileInfo$/,/^VarFileInfo$/p')
     for key in "FileVersion=$version" "ProductVersion=$version" "ProductName=Tavrin2" \
         "OriginalFilename=$name" "LegalCopyright=Copyright (C) ${changelog_date%%-*} Tavrin2 developers"; do
@@ -154,6 +158,14 @@ version_resource() {
             { echo "$name: no $key"; return 1; }
     done
     grep -A1 -xF FileDescription <<<"$strings" | tail -n 1 | grep -q 'Tavrin2' || { echo "$name: no description"; return 1; }
+    offset=$(LC_ALL=C grep -obUaP 'V\x00S\x00_\x00V\x00E\x00R\x00S\x00I\x00O\x00N\x00_\x00I\x00N\x00F\x00O\x00\x00\x00(\x00\x00)?\K\xbd\x04\xef\xfe' "$exe" |
+        head -n 1 | cut -d: -f1)
+    [[ -n $offset ]] || { echo "$name: no fixed version information"; return 1; }
+    IFS=. read -r major minor patch tweak <<<"$version"
+    high=$((major << 16 | minor))
+    low=$((${patch:-0} << 16 | ${tweak:-0}))
+    fixed=$(od -An -v -tu4 -j $((offset + 8)) -N 16 "$exe" | xargs)
+    [[ $fixed == "$high $low $high $low" ]] || { echo "$name: its fixed version is $fixed, not $version"; return 1; }
 }
 windows_versions() {
     local folder=$unpacked/zip/Tavrin2-$version-windows-x64 exe
@@ -163,6 +175,12 @@ windows_versions() {
     for exe in "$folder"/*.exe; do
         version_resource "$exe" "$(basename "$exe")" || return 1
     done
+}
+installer_version() {
+    local setup=Tavrin2-$version-windows-x64-setup.exe
+    version_resource "$a/$setup" "$setup" || return 1
+    grep -A1 -xF FileDescription <<<"$(strings -el -n 3 "$a/$setup")" | tail -n 1 | grep -qxF "Tavrin2 $version Setup" ||
+        { echo "$setup: its description is not \"Tavrin2 $version Setup\""; return 1; }
 }
 # The licence notes of the Windows and browser downloads name the files of dist/ that hold the
 # sources, offer nothing by mail, and dist/ holds each Qt's configure line and patches as the
@@ -199,6 +217,7 @@ check readme_title "$unpacked/zip/Tavrin2-$version-windows-x64/README.txt" "Tavr
 check readme_title "$unpacked/web/Tavrin2-$version-web/README.txt" "Tavrin2 $version for the browser"
 check readme_file_names
 check windows_versions
+check installer_version
 
 # --dist replaces an earlier release, never a folder of anything else.
 refuses_foreign_dist() {

@@ -13,7 +13,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <ostream>
 #include <set>
+#include <string>
+#include <string_view>
 
 using testsupport::TBoxAnswerer;
 using testsupport::TRow;
@@ -238,6 +241,27 @@ protected:
     void SetUp() override { Start(testsupport::SampleRows()); }
 };
 
+struct TMonthName {
+    const char* Number;
+    const char* Abbreviation;  // as a changelog's date writes it
+    const char* Name;
+};
+
+constexpr TMonthName kMonthNames[] = {
+    {"01", "Jan", "Januar"},  {"02", "Feb", "Februar"},   {"03", "Mar", "Mäerz"},   {"04", "Apr", "Abrëll"},
+    {"05", "May", "Mee"},     {"06", "Jun", "Juni"},      {"07", "Jul", "Juli"},    {"08", "Aug", "August"},
+    {"09", "Sep", "September"}, {"10", "Oct", "Oktober"}, {"11", "Nov", "November"}, {"12", "Dec", "Dezember"},
+};
+
+// The About box's version line as the changelog's top entry, read by dpkg, gives it.
+std::string ChangelogVersionLine()
+{
+    for (const TMonthName& month : kMonthNames)
+        if (std::string_view(month.Abbreviation) == TAVR2_CHANGELOG_MONTH)
+            return std::string("Versioun " TAVR2_CHANGELOG_VERSION ", ") + month.Name + " " TAVR2_CHANGELOG_YEAR;
+    return "(the changelog's month \"" TAVR2_CHANGELOG_MONTH "\" is none of the twelve)";
+}
+
 TEST_F(MenuCommands, AboutShowsItsBoxAndChangesNothing)
 {
     ChooseMode(2);
@@ -254,7 +278,7 @@ TEST_F(MenuCommands, AboutShowsItsBoxAndChangesNothing)
     EXPECT_TRUE(box.Text.startsWith(QString::fromUtf8("Lëtzebuerger Uertschafte Quiz.\nErrode vum lëtzebuerger oder "
                                                       "däitschen a franséische Numm, vun der Gemeng, dem Kanton oder "
                                                       "dem Landesdeel.\n\n")));
-    EXPECT_TRUE(box.Text.endsWith(QStringLiteral("\n\nVersioun " TAVR2_PROJECT_VERSION ", Dezember 2026")));
+    EXPECT_TRUE(box.Text.endsWith(QString::fromStdString("\n\n" + ChangelogVersionLine()))) << box.Text.toStdString();
     EXPECT_EQ(W().edLocal0->text(), question);
     EXPECT_EQ(W().edLocal1->text(), QStringLiteral("Halbtyped"));
     EXPECT_EQ(W().btQuestion->text(), QString::fromUtf8("Äntwert"));
@@ -262,12 +286,31 @@ TEST_F(MenuCommands, AboutShowsItsBoxAndChangesNothing)
     EXPECT_EQ(W().Edit(), "local1");
 }
 
-TEST_F(MenuCommands, AboutTextKeepsItsLinesAndStatesTheProjectsVersion)
+TEST_F(MenuCommands, AboutTextKeepsItsLinesAndStatesTheChangelogsVersionAndMonth)
 {
     EXPECT_EQ(texts::AboutText(), "Lëtzebuerger Uertschafte Quiz.\r\n"
                                   "Errode vum lëtzebuerger oder däitschen a franséische Numm, vun der Gemeng, dem "
-                                  "Kanton oder dem Landesdeel.\r\n\r\n"
-                                  "Versioun " TAVR2_PROJECT_VERSION ", Dezember 2026");
+                                  "Kanton oder dem Landesdeel.\r\n\r\n" +
+                                      ChangelogVersionLine());
+}
+
+void PrintTo(const TMonthName& month, std::ostream* out) { *out << month.Abbreviation; }
+
+class ReleaseMonth : public testing::TestWithParam<TMonthName> {};
+
+TEST_P(ReleaseMonth, IsNamedInLuxembourgish)
+{
+    const TMonthName& month = GetParam();
+    EXPECT_EQ(texts::MonthOf(std::string("2027-") + month.Number + "-15"), std::string(month.Name) + " 2027");
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTwelve, ReleaseMonth, testing::ValuesIn(kMonthNames),
+                         [](const testing::TestParamInfo<TMonthName>& info) { return info.param.Abbreviation; });
+
+TEST(ReleaseMonthOfNoDate, IsTheTextAsItIs)
+{
+    for (const char* text : {"2026-00-01", "2026-13-01", "2026-1-01", "Dezember 2026", ""})
+        EXPECT_EQ(texts::MonthOf(text), text);
 }
 
 TEST_F(MenuCommands, ExitClosesTheWindowWithoutAQuestion)

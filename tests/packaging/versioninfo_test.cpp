@@ -4,13 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 const std::wstring kVersion = TAVR2_EXPECTED_VERSION;
+
+// The four numbers of a version with dots between, as Windows keeps them: "1.0" is 1, 0, 0, 0.
+std::array<DWORD, 4> VersionNumbers(const std::wstring& version)
+{
+    std::array<DWORD, 4> numbers{};
+    std::wistringstream parts(version);
+    std::wstring part;
+    for (DWORD& number : numbers)
+        if (std::getline(parts, part, L'.'))
+            number = static_cast<DWORD>(std::stoul(part));
+    return numbers;
+}
 
 // This program's version resource, empty when it has none.
 std::vector<char> OwnVersionBlock()
@@ -72,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StringCase{L"ProductName", L"Tavrin2"},
                     StringCase{L"OriginalFilename", L"tavr2_versioninfo_test.exe"},
                     StringCase{L"FileDescription", L"Tavrin2 version resource test"},
-                    StringCase{L"LegalCopyright", TAVR2_EXPECTED_COPYRIGHT}),
+                    StringCase{L"LegalCopyright", L"Copyright (C) " TAVR2_EXPECTED_YEAR L" Tavrin2 developers"}),
     [](const testing::TestParamInfo<StringCase>& info) { return KeyName(info.param.key); });
 
 // The numbers that Explorer shows as "File version" and "Product version".
@@ -85,11 +99,14 @@ TEST(VersionNumbers, AreThoseOfTheProject)
     ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", &value, &size));
     ASSERT_GE(size, sizeof(VS_FIXEDFILEINFO));
     const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+    const std::array<DWORD, 4> numbers = VersionNumbers(kVersion);
+    const DWORD high = (numbers[0] << 16) | numbers[1];
+    const DWORD low = (numbers[2] << 16) | numbers[3];
     EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-    EXPECT_EQ(fixed->dwFileVersionMS, TAVR2_EXPECTED_VERSION_MS);
-    EXPECT_EQ(fixed->dwFileVersionLS, TAVR2_EXPECTED_VERSION_LS);
-    EXPECT_EQ(fixed->dwProductVersionMS, TAVR2_EXPECTED_VERSION_MS);
-    EXPECT_EQ(fixed->dwProductVersionLS, TAVR2_EXPECTED_VERSION_LS);
+    EXPECT_EQ(fixed->dwFileVersionMS, high);
+    EXPECT_EQ(fixed->dwFileVersionLS, low);
+    EXPECT_EQ(fixed->dwProductVersionMS, high);
+    EXPECT_EQ(fixed->dwProductVersionLS, low);
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
 }
 

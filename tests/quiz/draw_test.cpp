@@ -42,8 +42,8 @@ TEST(Draw, RunEndsOnceEveryLocalityWasAsked)
     EXPECT_TRUE(quiz::RunEnded(0, 0));
     EXPECT_FALSE(quiz::RunEnded(0, 1));
     EXPECT_TRUE(quiz::RunEnded(1, 1));
-    EXPECT_FALSE(quiz::RunEnded(559, 560));
-    EXPECT_TRUE(quiz::RunEnded(560, 560));
+    EXPECT_FALSE(quiz::RunEnded(558, 559));
+    EXPECT_TRUE(quiz::RunEnded(559, 559));
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -54,19 +57,37 @@ struct TCorrectedRow {
     const char* Township;
 };
 
-void PrintTo(const TCorrectedRow& c, std::ostream* out) { *out << c.Fra; }
+void PrintTo(const TCorrectedRow& c, std::ostream* out) { *out << c.Fra << " (" << c.Township << ")"; }
+
+const TList& BundledRows()
+{
+    static const TList list = [] {
+        TFindings findings;
+        return CheckedListFromCsv(WholeFile(TAVR2_LIST), findings);
+    }();
+    return list;
+}
+
+// The rows of a French name, a place told apart from its namesakes by its commune.
+std::vector<TListRow> RowsNamed(std::string_view fra)
+{
+    std::vector<TListRow> rows;
+    std::copy_if(BundledRows().begin(), BundledRows().end(), std::back_inserter(rows),
+                 [fra](const TListRow& r) { return r.Fields[1] == fra; });
+    return rows;
+}
 
 class BundledRow : public testing::TestWithParam<TCorrectedRow> {};
 
 // The last corrections of the list: German names that German texts write as the official
-// ones, and the current Luxembourgish name of the commune of Erpeldange-sur-Sûre.
+// ones, the current Luxembourgish name of the commune of Erpeldange-sur-Sûre, and the
+// Luxembourgish names that the register of June 2025 gives, beside a namesake that keeps its own.
 TEST_P(BundledRow, CarriesItsCorrectedNames)
 {
     const TCorrectedRow& c = GetParam();
-    TFindings findings;
-    const TList list = CheckedListFromCsv(WholeFile(TAVR2_LIST), findings);
-    const auto row = std::find_if(list.begin(), list.end(), [&c](const TListRow& r) { return r.Fields[1] == c.Fra; });
-    ASSERT_NE(row, list.end());
+    const std::vector<TListRow> rows = RowsNamed(c.Fra);
+    const auto row = std::find_if(rows.begin(), rows.end(), [&c](const TListRow& r) { return r.Fields[3] == c.Township; });
+    ASSERT_NE(row, rows.end());
     EXPECT_EQ(row->Fields[0], c.Lux);
     EXPECT_EQ(row->Fields[2], c.Ger);
     EXPECT_EQ(row->Fields[3], c.Township);
@@ -83,14 +104,34 @@ INSTANTIATE_TEST_SUITE_P(
                     TCorrectedRow{"Angelduerf", "Ingeldorf", "Ingeldorf", "Ierpeldeng-Sauer"},
                     TCorrectedRow{"Bierden", "Burden", "Bürden", "Ierpeldeng-Sauer"},
                     TCorrectedRow{"Ierpeldeng", "Erpeldange-sur-Sûre", "Erpeldingen an der Sauer",
-                                  "Ierpeldeng-Sauer"}),
+                                  "Ierpeldeng-Sauer"},
+                    TCorrectedRow{"Bur", "Bour", "Bour", "Helperknapp"},
+                    TCorrectedRow{"Houschterhaff", "Hoscheidterhof", "Hoscheidterhof", "Tandel"},
+                    TCorrectedRow{"Mëtscheed", "Merscheid", "Merscheid", "Esch-Sauer"},
+                    TCorrectedRow{"Mierschent", "Merscheid", "Merscheid", "Pëtschent"},
+                    TCorrectedRow{"Ielwen", "Elvange", "Elvingen", "Biekerech"},
+                    TCorrectedRow{"Elweng", "Elvange", "Elvingen", "Schengen"},
+                    TCorrectedRow{"Räichel", "Reichlange", "Reichlingen", "Réiden"}),
     [](const testing::TestParamInfo<TCorrectedRow>& info) {
         std::string name;
-        for (const char c : std::string_view(info.param.Fra))
-            if (std::isalpha(static_cast<unsigned char>(c)))
-                name += c;
+        for (const std::string_view part : {info.param.Fra, info.param.Township})
+            for (const char c : part)
+                if (std::isalpha(static_cast<unsigned char>(c)))
+                    name += c;
         return name;
     });
+
+// The register ended Kalkesbach in Consdorf in 2023; the one in Berdorf stays.
+TEST(BundledList, KeepsOnlyTheKalkesbachOfBerdorf)
+{
+    const std::vector<TListRow> rows = RowsNamed("Kalkesbach");
+    std::string lines;
+    for (const TListRow& row : rows)
+        lines += CsvLine(row) + '\n';
+    ASSERT_EQ(rows.size(), 1u) << lines;
+    EXPECT_EQ(rows[0].Fields[0], "Kalkesbaach");
+    EXPECT_EQ(rows[0].Fields[3], "Bäerdref");
+}
 
 std::vector<std::string> Records(const std::string& bytes)
 {
