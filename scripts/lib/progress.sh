@@ -83,7 +83,11 @@ _progress_filter() {
         fi
         [[ $count == "$seen" ]] && continue
         seen=$count
-        printf '%s' "$count" >"$state.new" && mv -f "$state.new" "$state"
+        # The step may have ended and removed the state while its output still comes (a slow
+        # filter on a loaded machine, a daemon's late lines). The filter must outlive that: if
+        # it ended, whatever still writes into its pipe would be killed by SIGPIPE.
+        [[ -e $state ]] || continue
+        { printf '%s' "$count" >"$state.filter" && mv -f "$state.filter" "$state"; } 2>/dev/null || true
     done
 }
 
@@ -152,7 +156,7 @@ step_end() {
         _progress_print '%s: %s: %s\n' "$_progress_stage" "$_progress_what" "$verdict"
     fi
     echo "== $_progress_what: $verdict"
-    rm -f "$_progress_state" "$_progress_state.new"
+    rm -f "$_progress_state" "$_progress_state.new" "$_progress_state.filter"
     _progress_state=
     _progress_what=
     return "$status"

@@ -253,6 +253,35 @@ for row in "${test_cases[@]}"; do
     fi
     case_result "test.sh: $name" "${problems[@]}"
 done
+
+# A step's daemon (Xvfb, wineserver) keeps writing into the step's output after the step has
+# ended. The filter that copies it to the log must outlive a count it cannot save, or the
+# daemon's next line kills it with SIGPIPE. The stand-in mv fails every save.
+late=$work/late
+mkdir -p "$late/bin"
+printf '#!/bin/sh\nexit 1\n' >"$late/bin/mv"
+chmod +x "$late/bin/mv"
+cat >"$late/stage.sh" <<'STAGE'
+set -euo pipefail
+source "$1/scripts/lib/progress.sh"
+late=$2
+daemon() {
+    (
+        for ((tenth = 0; tenth < 600; ++tenth)); do [[ -e $late/go ]] && break; sleep 0.1; done
+        for ((line = 1; line <= 40; ++line)); do echo "[$line/40] a late line"; sleep 0.05; done
+        echo alive >"$late/marker"
+    ) &
+}
+step "a step that leaves a daemon" daemon
+touch "$late/go"
+for ((tenth = 0; tenth < 600; ++tenth)); do [[ -e $late/marker ]] && break; sleep 0.1; done
+STAGE
+output=$(PATH=$late/bin:$PATH TAVR2_PROGRESS=plain TAVR2_PROGRESS_FD=1 timeout "$case_timeout" \
+    bash "$late/stage.sh" "$work/tree" "$late" 2>&1) || true
+problems=()
+[[ -e $late/marker ]] || problems+=("the daemon did not live to its end")
+grep -qxF "[40/40] a late line" <<<"$output" || problems+=("the daemon's last line did not reach the log")
+case_result "progress.sh: a daemon's lines after its step has ended" "${problems[@]}"
 step_end "$((case_failed > 0))" || true
 
 tally "$case_passed" "$case_failed"
