@@ -114,7 +114,8 @@ say "the Debian package after $((SECONDS - started)) s"
 qt=$("$src/scripts/build-qt-windows.sh" --parallel "$jobs" | tail -n 1)
 windows=$work/build-windows
 mkdir -p "$work/home"
-wine_env=(env HOME="$work/home" WINEPREFIX="$work/home/prefix" WINEDEBUG=-all)
+# A Wine program that hangs is ended, and said, after ten minutes (cmake/wine-run.sh).
+wine_env=(env HOME="$work/home" WINEPREFIX="$work/home/prefix" WINEDEBUG=-all TAVR2_WINE_SECONDS=600)
 "${wine_env[@]}" "$qt/bin/qt-cmake" -S "$src" -B "$windows" -G Ninja \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DTAVR2_TESTS=OFF -DTAVR2_BENCH=OFF >"$work/windows-configure.log" \
