@@ -17,11 +17,16 @@ run() {
     if [ -z "${TAVR2_WINE_SECONDS:-}" ]; then
         exec "$@"
     fi
-    # An asynchronous command would read /dev/null instead of this script's input.
-    exec 3<&0
-    timeout --foreground --kill-after=10 "$TAVR2_WINE_SECONDS" "$@" <&3 3<&- &
-    pid=$!
-    exec 3<&-
+    # An asynchronous command would read /dev/null instead of this script's input (if it has
+    # one: without, /dev/null it is).
+    if { command exec 3<&0; } 2>/dev/null; then
+        timeout --foreground --kill-after=10 "$TAVR2_WINE_SECONDS" "$@" <&3 3<&- &
+        pid=$!
+        exec 3<&-
+    else
+        timeout --foreground --kill-after=10 "$TAVR2_WINE_SECONDS" "$@" &
+        pid=$!
+    fi
     trap 'kill -TERM "$pid" 2>/dev/null' TERM INT HUP
     status=0
     wait "$pid" || status=$?
