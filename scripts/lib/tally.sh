@@ -120,7 +120,11 @@ tally_checks() {
     tally "$passed" "$failures"
     ((skipped == 0)) || tally 0 0 "$skipped" "cannot run there"
     if ((failures)); then
-        ((checks_status == 0)) || echo "($title ended with status $checks_status)" >>"$log"
+        if ((checks_status == 124)) && [[ $1 == timeout ]]; then
+            echo "($title did not end within its $2 s)" >>"$log"
+        elif ((checks_status != 0)); then
+            echo "($title ended with status $checks_status)" >>"$log"
+        fi
         report_failure "$title" "$log"
     fi
     rm -f "$log"
