@@ -68,14 +68,16 @@ count_ctest() {
 # GTEST_SKIP() gave in the test's last run ("file:line: Skipped", then the message), if any.
 ctest_skip_message() {
     [[ -r $2 ]] || return 0
+    # A Windows program's lines under Wine end in a carriage return.
     awk -v name="$1" '
+        { sub(/\r$/, "") }
         /^[0-9]+\/[0-9]+ Test: / { t = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", t); on = (t == name); next }
         !on { next }
         /^Output:$/ { output = 1; message = ""; want = 0; next }
         /^<end of output>$/ { output = 0; next }
         output && want && /[^[:space:]]/ { if ($0 !~ /^\[  SKIPPED \]/) message = $0; want = 0; next }
         output && /: Skipped$/ { want = 1 }
-        END { print message }' "$2" | tr -d '\r'
+        END { print message }' "$2"
 }
 
 # case_result NAME [PROBLEM...]: the verdict on one case of a stage's table of cases, "ok:
