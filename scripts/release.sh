@@ -53,10 +53,25 @@ cleanup() {
 trap cleanup EXIT
 started=$SECONDS
 
-# Only an earlier release's folder, or an empty one, is replaced: --dist may name any folder.
-if [[ -e $dist && ! -f $dist/SHA256SUMS && -n $(ls -A "$dist" 2>/dev/null || echo x) ]]; then
-    say "$dist holds something else than a release: name an empty or a new folder"
-    exit 1
+# Only an earlier release's folder, or an empty one, is replaced: --dist may name any folder,
+# and a release's folder may have got other files since. Each entry must be SHA256SUMS or a
+# file that it lists.
+if [[ -e $dist || -L $dist ]]; then
+    [[ -d $dist ]] || { say "$dist is no folder: name an empty or a new folder"; exit 1; }
+    listed=
+    [[ -f $dist/SHA256SUMS && ! -L $dist/SHA256SUMS ]] && listed=$(cut -c67- "$dist/SHA256SUMS")
+    foreign=()
+    while IFS= read -r -d '' entry; do
+        name=${entry#"$dist"/}
+        if [[ -d $entry || -L $entry ]] || { [[ $name != SHA256SUMS ]] && ! grep -qxF -- "$name" <<<"$listed"; }; then
+            [[ -d $entry && ! -L $entry ]] && name+=/
+            foreign+=("$name")
+        fi
+    done < <(find "$dist" -mindepth 1 -maxdepth 1 -print0 | LC_ALL=C sort -z)
+    if ((${#foreign[@]})); then
+        say "$dist holds what no release put there: ${foreign[*]}; name an empty or a new folder"
+        exit 1
+    fi
 fi
 rm -rf "$dist"
 mkdir -p "$dist"
@@ -99,7 +114,8 @@ say "the Debian package after $((SECONDS - started)) s"
 qt=$("$src/scripts/build-qt-windows.sh" --parallel "$jobs" | tail -n 1)
 windows=$work/build-windows
 mkdir -p "$work/home"
-wine_env=(env HOME="$work/home" WINEPREFIX="$work/home/prefix" WINEDEBUG=-all)
+# A Wine program that hangs is ended, and said, after ten minutes (cmake/wine-run.sh).
+wine_env=(env HOME="$work/home" WINEPREFIX="$work/home/prefix" WINEDEBUG=-all TAVR2_WINE_SECONDS=600)
 "${wine_env[@]}" "$qt/bin/qt-cmake" -S "$src" -B "$windows" -G Ninja \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DTAVR2_TESTS=OFF -DTAVR2_BENCH=OFF >"$work/windows-configure.log" \

@@ -71,12 +71,13 @@ if ((${#missing[@]})); then
     log=$(mktemp -t tavr2-setup-apt.XXXXXX)
     apt=("${as_root[@]}" DEBIAN_FRONTEND=noninteractive DEBCONF_NOWARNINGS=yes apt-get
          -o DPkg::Lock::Timeout="$apt_lock_wait" -y -q)
-    # apt's status lines, on stderr, show how far it is; all it says goes to the log.
+    # apt's status lines, on stderr, show how far it is; all it says goes to the log, both
+    # streams through the one pipe into the one file, so that each line keeps its place.
     status_lines=()
     [[ $_progress_mode == verbose ]] || status_lines=(-o APT::Status-Fd=2)
     install_missing() {
         { "${apt[@]}" "${status_lines[@]}" update && "${apt[@]}" "${status_lines[@]}" install --no-install-recommends "${missing[@]}"; } \
-            2>&1 >"$log" | tee -a "$log" | grep --line-buffered -E '^(pm|dl)status:'
+            2>&1 | tee -a "$log" | grep --line-buffered -E '^(pm|dl)status:'
         return "${PIPESTATUS[0]}"
     }
     if ! step "installing the Debian packages that are missing: ${missing[*]}" install_missing; then

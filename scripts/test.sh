@@ -16,6 +16,8 @@ cd "$(dirname "$0")/.."
 # sudo's ticket lasts 15 minutes by default; the Windows stage alone can take longer.
 sudo_refresh_seconds=${TAVR2_SUDO_REFRESH:-60}
 logs=build/logs
+# What a stage that stopped before it named a failure shows of its log.
+stopped_stage_lines=60
 
 verbose=
 stages=()
@@ -106,6 +108,7 @@ for stage in "${stages[@]}"; do
     log=$logs/$name.log
     started=$SECONDS
     stage_status=0
+    failures_before=$(wc -c <"$TAVR2_FAILURES")
     if [[ -n $verbose ]]; then
         echo "== $name"
         bash "$stage" 2>&1 | tee "$log" || stage_status=$?
@@ -123,8 +126,15 @@ for stage in "${stages[@]}"; do
         stage_skipped=$((stage_skipped + ${s:-0}))
         if [[ -n $reason ]] && ! printf '%s\n' "${reasons[@]}" | grep -qxF -- "$reason"; then reasons+=("$reason"); fi
     done <"$TAVR2_TALLY"
-    # A stage that fails before it counts a case (a build that breaks) still counts as one.
+    # A stage that fails before it counts a case (a build that breaks) still counts as one, and
+    # one that stops before it names what failed shows the end of its log.
     if ((stage_status != 0 && stage_failed == 0)); then stage_failed=1; fi
+    if ((stage_status != 0 && $(wc -c <"$TAVR2_FAILURES") == failures_before)); then
+        { printf -- '---- %s: stopped with status %d before it named what failed; the end of %s:\n' \
+            "$name" "$stage_status" "$log"
+          tail -n "$stopped_stage_lines" "$log"
+          echo; } >>"$TAVR2_FAILURES"
+    fi
     passed=$((passed + stage_passed))
     failed=$((failed + stage_failed))
     skipped=$((skipped + stage_skipped))

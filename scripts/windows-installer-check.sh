@@ -60,8 +60,8 @@ shipped_list=$zip_root/tavr2.dat
 new_prefix() {
     "$wine" wineserver -k >/dev/null 2>&1 || true
     export WINEPREFIX=$prefixes/$1
-    "$wine" wineboot --init >"$work/wineboot-$1.log" 2>&1
-    "$wine" wineserver -w >/dev/null 2>&1
+    "$wine" wineboot --init >"$work/wineboot-$1.log" 2>&1 || { cat "$work/wineboot-$1.log" >&2; return 1; }
+    "$wine" wineserver -w >/dev/null
     cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     local_appdata=$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -type d -path '*/AppData/Local' | head -n 1)
     start_menu=$(find "$WINEPREFIX/drive_c/users" -maxdepth 8 -type d -path '*/Start Menu/Programs' | head -n 1)
@@ -77,7 +77,7 @@ registry_value() {
 # A failed install shows in the checks after it.
 silent() {
     "$wine" "$@" /S >>"$work/wine.log" 2>&1 || true
-    "$wine" wineserver -w >/dev/null 2>&1
+    "$wine" wineserver -w >/dev/null
 }
 # The uninstaller goes on from a copy of itself in the temporary folder, which the wait for the
 # wineserver covers.
@@ -95,6 +95,7 @@ window_gone() {
         xdotool search --onlyvisible --name "^$1 ?\$" >/dev/null 2>&1 || return 0
         sleep 0.1
     done
+    echo "    still there after $((wait_tenths / 10)) s; the visible windows: $(visible_windows)"
     return 1
 }
 # window_text WINDOW: what the window shows, read by OCR in three ways, since no single one
@@ -282,7 +283,7 @@ if [[ -n $page ]]; then
     keys "$page" alt+c
     check "and Close ends the uninstaller" window_gone "$uninstall_caption"
 fi
-"$wine" wineserver -w >/dev/null 2>&1
+"$wine" wineserver -w >/dev/null
 check "the uninstall removes the program's folder" test ! -e "$folder"
 if [[ -z $programs_before ]]; then
     check "and the Programs folder that the installer made" test ! -e "$programs"
@@ -414,7 +415,7 @@ cp "$work/class.dat" "$user_folder/tavr2.dat"
 for target in "$user_folder" "$user_folder/Programm"; do
     status=0
     "$wine" "$setup" /S "/D=$(windows_path "$target")" >>"$work/wine.log" 2>&1 || status=$?
-    "$wine" wineserver -w >/dev/null 2>&1
+    "$wine" wineserver -w >/dev/null
     check "an install into ${target#"$local_appdata"/} is refused, and the user's list stays" \
         eval '((status != 0)) && [[ ! -e $target/tavr2.exe ]] && same "$work/class.dat" "$user_folder/tavr2.dat"'
 done

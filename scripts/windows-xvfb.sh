@@ -52,7 +52,8 @@ source "$here/scripts/lib/xwindow.sh"
 start_xvfb "$work"
 # A Wine session already running in the prefix keeps the display (or none) it began with.
 "$here/cmake/wine-run.sh" wineserver -k >/dev/null 2>&1 || true
-"$here/cmake/wine-run.sh" wineboot --init >"$work/wineboot.log" 2>&1
+"$here/cmake/wine-run.sh" wineboot --init >"$work/wineboot.log" 2>&1 ||
+    { echo "Wine did not make its prefix; wineboot said:" >&2; cat "$work/wineboot.log" >&2; exit 1; }
 # Windows keeps Tahoma, which "MS Shell Dlg" stands for, in its Fonts folder. Wine's copy
 # (fonts-wine) in Wine's own data folder is not among the faces Qt's font database lists, and
 # the window came out in a serif face; in the prefix's Fonts folder it is.
@@ -74,21 +75,25 @@ exits_with() {
         if ! kill -0 "$program_pid" 2>/dev/null; then
             wait "$program_pid" || status=$?
             program_pid=
-            [[ $status -eq $1 ]]
-            return
+            [[ $status -eq $1 ]] && return 0
+            echo "    the program ended with status $status; it said: $(cat "$work/program.log")" >&2
+            return 1
         fi
         sleep 0.1
     done
+    echo "    the program still runs after $((wait_tenths / 10)) s; the visible windows: $(visible_windows)" >&2
     return 1
 }
 running() { kill -0 "$program_pid" 2>/dev/null; }
 # shown_windows N: the program shows N windows of its own (a dropped menu is one more), once it does.
 shown_windows() {
-    local tenth
+    local tenth shown
     for ((tenth = 0; tenth < wait_tenths; ++tenth)); do
-        [[ $(xdotool search --onlyvisible --classname '^tavr2\.exe$' 2>/dev/null | wc -l) -eq $1 ]] && return 0
+        shown=$(xdotool search --onlyvisible --classname '^tavr2\.exe$' 2>/dev/null | wc -l)
+        ((shown == $1)) && return 0
         sleep 0.1
     done
+    echo "    the program shows $shown windows, not $1, after $((wait_tenths / 10)) s; the visible windows: $(visible_windows)" >&2
     return 1
 }
 # drops_menu WINDOW KEY: KEY opens the menu bar for the keyboard, Down drops the Quiz menu, and

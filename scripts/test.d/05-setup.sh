@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # CI stage: how scripts/setup.sh gets the missing packages installed, as root, as a user with
-# sudo and as one without, and what it prints then; and how scripts/test.sh asks for sudo once
-# at the start for the stages that need root, or counts their checks as skipped. dpkg-query,
-# apt-get, sudo and cmake are stand-ins on a PATH of their own, so nothing is installed or
-# built and no network is needed. As root the other user is nobody; run as another user, the
-# root cases are left out.
+# sudo and as one without, and what it prints then; how scripts/test.sh asks for sudo once at
+# the start for the stages that need root, or counts their checks as skipped, counts a test
+# that CTest skipped, and shows a stage that stopped early; and which folders release.sh
+# --dist and build-web.sh replace. dpkg-query, apt-get, sudo, cmake and the browser's Qt build
+# are stand-ins on a PATH of their own, so nothing is installed or built and no network is
+# needed. As root the other user is nobody; run as another user, the root cases are left out.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/tally.sh
@@ -17,7 +18,12 @@ password=letmein
 work=$(mktemp -d /tmp/tavr2-setup-stage.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/tree/scripts/test.d" "$work/bin" "$work/state" "$work/tmp"
-cp -r scripts/setup.sh scripts/test.sh scripts/lib "$work/tree/scripts/"
+cp -r scripts/setup.sh scripts/test.sh scripts/release.sh scripts/build-web.sh scripts/lib "$work/tree/scripts/"
+# release.sh reads the version; it stops, as in no checkout, once it has made its folder.
+echo 'project(Tavrin2 VERSION 1.0)' >"$work/tree/CMakeLists.txt"
+# build-web.sh's Qt for the browser, as its build script names it.
+stand_in_qt='$HOME/.cache/tavr2/qt-6.4.2-wasm-emscripten3.1.6-new'
+printf '#!/bin/bash\necho "%s"\n' "$stand_in_qt" >"$work/tree/scripts/build-qt-wasm.sh"
 # Two stages for test.sh: one that needs nothing, and one that needs root for its check, which
 # it runs through sudo without a password once test.sh has got sudo's ticket, and which waits
 # for test.sh to renew the ticket.
@@ -37,6 +43,31 @@ elif sudo -n true 2>/dev/null; then
 else
     skip 1 "needs root"
 fi
+EOF
+
+# A CTest run of one passing test and one that skips itself as a GoogleTest case does, which
+# CTest counts among the passed in its closing line; and a stage that stops early.
+mkdir "$work/tree/ctest-project"
+cat >"$work/tree/ctest-project/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.19)
+project(stand_in NONE)
+enable_testing()
+add_test(NAME Stand.Passes COMMAND sh -c "echo '[       OK ] Stand.Passes (0 ms)'")
+add_test(NAME Stand.Skips COMMAND sh -c "printf 'stand_in.cpp:3: Skipped\\nthe moon is not up\\n\\n[  SKIPPED ] Stand.Skips (0 ms)\\n'")
+set_tests_properties(Stand.Skips PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+EOF
+cat >"$work/tree/scripts/test.d/20-ctest.sh" <<'EOF'
+source scripts/lib/tally.sh
+/usr/bin/cmake -S ctest-project -B "$TMPDIR/ctest-build" >/dev/null
+count_ctest ctest --test-dir "$TMPDIR/ctest-build" --output-on-failure
+EOF
+cat >"$work/tree/scripts/test.d/30-stops.sh" <<'EOF'
+set -e
+source scripts/lib/tally.sh
+tally 1 0
+echo "the stand-in's last words"
+false
+tally 1 0
 EOF
 
 # Every command of the system, but for those that the cases replace.
@@ -84,11 +115,20 @@ echo "apt-get $by ${words[*]}$marks" >>"$TAVR2_STATE/calls"
 for package in "${words[@]:1}"; do
     printf 'Unpacking %s (1.0) ...\nSetting up %s (1.0) ...\n' "$package" "$package"
 done
+# Two error lines, with output between them once the first is in setup.sh's log.
 if [[ ${words[0]} == install && -e $TAVR2_STATE/apt-fails ]]; then
     echo "E: Unable to locate package ${words[1]}" >&2
+    for ((tenth = 0; tenth < 100; ++tenth)); do
+        grep -qs '^E: Unable' "$logs"/tavr2-setup-apt.* && break
+        sleep 0.1
+    done
+    printf 'Reading package lists...\nBuilding dependency tree...\nReading state information...\n'
+    echo "E: Package ${words[1]} has no installation candidate" >&2
     exit 100
 fi
 EOF
+# Where setup.sh keeps apt's log: sudo passes no TMPDIR on.
+sed -i "2i logs=$work/tmp" "$work/bin/apt-get"
 
 # state/sudo: nopasswd lets the user in at once; password after the password typed on the
 # terminal; refused asks for it and then refuses.
@@ -171,7 +211,7 @@ cases=(
     "sudo refuses this user: the command for root|user|refused|tty|build-essential wine64|--tests||1||apt-get install --no-install-recommends build-essential wine64"
     "no sudo, nothing missing: the build|user|absent|none||--tests||0|cmake configure TAVR2_TESTS=ON;cmake build|"
     "a test package missing, no tests asked for: the build|user|absent|none|xvfb|||0|cmake configure TAVR2_TESTS=OFF;cmake build|"
-    "apt-get fails: its error shown, no build|user|nopasswd|none|fonts-dejavu-core||yes|1|apt-get sudo update;apt-get sudo install fonts-dejavu-core|E: Unable to locate package fonts-dejavu-core"
+    "apt-get fails: its errors shown, no build|user|nopasswd|none|fonts-dejavu-core||yes|1|apt-get sudo update;apt-get sudo install fonts-dejavu-core|E: Unable to locate package fonts-dejavu-core;E: Package fonts-dejavu-core has no installation candidate"
 )
 
 # Fresh state for a case: the packages missing, sudo's mode (absent: no sudo at all) and
@@ -213,24 +253,28 @@ for row in "${cases[@]}"; do
     fi
     ((status != 124)) || problems+=("still running after $case_timeout s (waiting for a password?)")
     [[ $calls == "$want_calls" ]] || problems+=("calls [$calls], not [$want_calls]")
-    [[ -z $want_line ]] || has_line "$want_line" || problems+=("no line \"$want_line\"")
+    IFS=';' read -ra want_lines <<<"$want_line"
+    for line in "${want_lines[@]}"; do has_line "$line" || problems+=("no line \"$line\""); done
     case_result "setup.sh: $name" "${problems[@]}"
 done
 
 no_terminal_line="test.sh: not root, and without a terminal sudo cannot say whether it wants a password or does not let this user in: skipping what needs root (the stand-in's check)"
 # test.sh, nothing missing: name | root, or a user who is not | state/sudo | terminal | the
 # stages | times sudo asked for the password | the closing line | a line that the output must
-# hold. Every case must end with status 0: a skipped check is no failure.
+# hold | the stage whose line must say why one check skipped, and why | the exit status
+# (default 0: a skipped check is no failure).
 test_cases=(
-    "sudo asks once, at the start, and its ticket is renewed|user|password|tty|10-plain 50-root|1|2 passed, 0 failed, 0 skipped|"
-    "sudo would ask, no terminal: skipped, said in one line|user|password|none|10-plain 50-root|0|1 passed, 0 failed, 1 skipped|$no_terminal_line"
-    "no stage needs root: sudo is not asked|user|password|tty|10-plain|0|1 passed, 0 failed, 0 skipped|"
-    "sudo without a password: nothing asked|user|nopasswd|none|50-root|0|1 passed, 0 failed, 0 skipped|"
-    "no sudo: skipped|user|absent|none|50-root|0|0 passed, 0 failed, 1 skipped|test.sh: not root and no sudo: skipping what needs root (the stand-in's check)"
-    "root: sudo is not asked|root|password|tty|50-root 10-plain|0|2 passed, 0 failed, 0 skipped|"
+    "sudo asks once, at the start, and its ticket is renewed|user|password|tty|10-plain 50-root|1|2 passed, 0 failed, 0 skipped||"
+    "sudo would ask, no terminal: skipped, said in one line|user|password|none|10-plain 50-root|0|1 passed, 0 failed, 1 skipped|$no_terminal_line|50-root needs root"
+    "no stage needs root: sudo is not asked|user|password|tty|10-plain|0|1 passed, 0 failed, 0 skipped||"
+    "sudo without a password: nothing asked|user|nopasswd|none|50-root|0|1 passed, 0 failed, 0 skipped||"
+    "no sudo: skipped|user|absent|none|50-root|0|0 passed, 0 failed, 1 skipped|test.sh: not root and no sudo: skipping what needs root (the stand-in's check)|50-root needs root"
+    "root: sudo is not asked|root|password|tty|50-root 10-plain|0|2 passed, 0 failed, 0 skipped||"
+    "a test that CTest skipped counts as skipped, with its message|user|absent|none|20-ctest|0|1 passed, 0 failed, 1 skipped||20-ctest the moon is not up"
+    "a stage that stops early counts as failed and shows its log|user|absent|none|30-stops|0|1 passed, 1 failed, 0 skipped|the stand-in's last words||1"
 )
 for row in "${test_cases[@]}"; do
-    IFS='|' read -r name who sudo terminal stages want_prompts want_last want_line <<<"$row"
+    IFS='|' read -r name who sudo terminal stages want_prompts want_last want_line want_why want_status <<<"$row"
     if [[ $who == root && $stage_user != root ]]; then
         skip 1 "needs root"
         continue
@@ -238,7 +282,7 @@ for row in "${test_cases[@]}"; do
     prepare "" "$sudo" ""
     run_script "$who" "$terminal" test.sh $stages
     problems=()
-    ((status == 0)) || problems+=("exit status $status, not 0")
+    ((status == ${want_status:-0})) || problems+=("exit status $status, not ${want_status:-0}")
     prompts=0
     [[ ! -f $work/state/prompts ]] || prompts=$(wc -l <"$work/state/prompts")
     ((prompts == want_prompts)) || problems+=("sudo asked $prompts times, not $want_prompts")
@@ -248,8 +292,8 @@ for row in "${test_cases[@]}"; do
     fi
     [[ $(tail -n 1 <<<"$output") == "$want_last" ]] || problems+=("the last line is not \"$want_last\"")
     [[ -z $want_line ]] || has_line "$want_line" || problems+=("no line \"$want_line\"")
-    if [[ $want_last == *" 1 skipped" ]] && ! grep -qE '^50-root +passed .* 0 failed, 1 skipped \(needs root\)$' <<<"$output"; then
-        problems+=("the stage's line does not say why it skipped")
+    if [[ -n $want_why ]] && ! grep -E "^${want_why%% *} +passed " <<<"$output" | grep -qF -- ", 0 failed, 1 skipped (${want_why#* })"; then
+        problems+=("the line of ${want_why%% *} does not say that one check skipped: ${want_why#* }")
     fi
     case_result "test.sh: $name" "${problems[@]}"
 done
@@ -284,6 +328,106 @@ grep -qxF "[40/40] a late line" <<<"$output" || problems+=("the daemon's last li
 case_result "progress.sh: a daemon's lines after its step has ended" "${problems[@]}"
 step_end "$((case_failed > 0))" || true
 
+# The folder of a case below, made anew; in the lines that the output must hold %F stands for
+# it, %T for the tree and %C for the cache of the Qt builds.
+folder=$work/tmp/case-folder
+cache=$work/tmp/.cache/tavr2
+filled() { local line=${1//%F/$folder}; line=${line//%T/$work/tree}; echo "${line//%C/$cache}"; }
+# snapshot: every entry of the folder, and the bytes of each file.
+snapshot() { [[ ! -d $folder ]] || (cd "$folder" && find . -printf '%y %p\n' | LC_ALL=C sort && find . -type f -exec cat {} +); }
+hand_over() { [[ ${#as_other[@]} -eq 0 ]] || chown -R "$other_user:" "$work/tmp"; }
+
+# release.sh --dist: name | the folder's entries ("-": none, no folder; NAME/ a folder;
+# SHA256SUMS:A,B the sums of files A and B) | replaced (yes) or left as it was | a line that the
+# output must hold. A folder that release.sh replaces it makes afresh, and then stops, since
+# the tree is neither a checkout nor an unpacked source archive.
+release_cases=(
+    "an earlier release: replaced|tavrin2_1.0_amd64.deb Tavrin2-1.0-web.zip SHA256SUMS:tavrin2_1.0_amd64.deb,Tavrin2-1.0-web.zip|yes|"
+    "an empty folder: used|.|yes|"
+    "no folder yet: made|-|yes|"
+    "an earlier release with files it does not list: left, and named|tavrin2_1.0_amd64.deb notes.txt .hidden SHA256SUMS:tavrin2_1.0_amd64.deb|no|release: %F holds what no release put there: .hidden notes.txt; name an empty or a new folder"
+    "an earlier release with a folder in it: left, and named|tavrin2_1.0_amd64.deb photos/ SHA256SUMS:tavrin2_1.0_amd64.deb|no|release: %F holds what no release put there: photos/; name an empty or a new folder"
+    "no SHA256SUMS: left, and named|notes.txt|no|release: %F holds what no release put there: notes.txt; name an empty or a new folder"
+)
+make_dist() {
+    local entry listed
+    rm -rf "$folder"
+    [[ $1 == - ]] && return 0
+    mkdir "$folder"
+    for entry in $1; do
+        case $entry in
+            .) ;;
+            */) mkdir "$folder/$entry" ;;
+            SHA256SUMS:*)
+                listed=${entry#SHA256SUMS:}
+                (cd "$folder" && sha256sum ${listed//,/ } >SHA256SUMS) ;;
+            *) echo "$entry" >"$folder/$entry" ;;
+        esac
+    done
+}
+# build-web.sh BUILD: name | CMAKE_HOME_DIRECTORY in BUILD's CMakeCache.txt | its
+# CMAKE_TOOLCHAIN_FILE (none when empty) | left as it was and refused (left), started afresh
+# (afresh) or built on (kept) | a line that the output must hold. The stand-in Qt is "new".
+toolchain_in=lib/cmake/Qt6/qt.toolchain.cmake
+web_cases=(
+    "the desktop build of this checkout: left, and why|%T||left|build-web: %F is not built with a Qt for the browser from %C (its toolchain: none): name another folder"
+    "another project's build with this Qt: left, and why|/srv/elsewhere|%C/qt-6.4.2-wasm-emscripten3.1.6-new/$toolchain_in|left|build-web: %F is a build of /srv/elsewhere, not of this checkout: name another folder"
+    "a Qt for the browser from elsewhere: left, and why|%T|/opt/qt-wasm/$toolchain_in|left|build-web: %F is not built with a Qt for the browser from %C (its toolchain: /opt/qt-wasm/$toolchain_in): name another folder"
+    "another Qt for the browser from the cache: started afresh|%T|%C/qt-6.4.2-wasm-emscripten3.1.6-old/$toolchain_in|afresh|build-web: %F was made with another Qt for the browser: starting it afresh"
+    "this Qt for the browser: built on|%T|%C/qt-6.4.2-wasm-emscripten3.1.6-new/$toolchain_in|kept|"
+)
+
+failed_before=$case_failed
+step_begin "release.sh --dist and build-web.sh on folders that may not be theirs"
+for row in "${release_cases[@]}"; do
+    IFS='|' read -r name entries want_replaced want_line <<<"$row"
+    prepare "" absent ""
+    make_dist "$entries"
+    hand_over
+    before=$(snapshot)
+    run_script user none release.sh --dist "$folder"
+    problems=()
+    ((status != 124)) || problems+=("still running after $case_timeout s")
+    if [[ $want_replaced == yes ]]; then
+        [[ -d $folder && -z $(ls -A "$folder") ]] || problems+=("the folder was not made afresh")
+    else
+        ((status == 1)) || problems+=("exit status $status, not 1")
+        [[ $(snapshot) == "$before" ]] || problems+=("the folder was changed")
+    fi
+    [[ -z $want_line ]] || has_line "$(filled "$want_line")" || problems+=("no line \"$(filled "$want_line")\"")
+    case_result "release.sh --dist: $name" "${problems[@]}"
+done
+for row in "${web_cases[@]}"; do
+    IFS='|' read -r name source_dir toolchain want want_line <<<"$row"
+    prepare "" absent ""
+    rm -rf "$folder"
+    mkdir "$folder"
+    {
+        echo "CMAKE_HOME_DIRECTORY:INTERNAL=$(filled "$source_dir")"
+        [[ -z $toolchain ]] || echo "CMAKE_TOOLCHAIN_FILE:FILEPATH=$(filled "$toolchain")"
+    } >"$folder/CMakeCache.txt"
+    echo mine >"$folder/keep-me"
+    hand_over
+    before=$(snapshot)
+    run_script user none build-web.sh "$folder"
+    problems=()
+    ((status != 124)) || problems+=("still running after $case_timeout s")
+    case $want in
+        left)
+            ((status == 1)) || problems+=("exit status $status, not 1")
+            [[ $(snapshot) == "$before" ]] || problems+=("the folder was changed") ;;
+        afresh)
+            ((status == 0)) || problems+=("exit status $status, not 0")
+            [[ ! -e $folder/keep-me ]] || problems+=("the folder was not started afresh") ;;
+        kept)
+            ((status == 0)) || problems+=("exit status $status, not 0")
+            [[ -e $folder/keep-me ]] || problems+=("the folder was removed") ;;
+    esac
+    [[ -z $want_line ]] || has_line "$(filled "$want_line")" || problems+=("no line \"$(filled "$want_line")\"")
+    case_result "build-web.sh: $name" "${problems[@]}"
+done
+step_end "$((case_failed > failed_before))" || true
+
 tally "$case_passed" "$case_failed"
-echo "setup.sh and test.sh: $case_passed of $((case_passed + case_failed)) cases passed"
+echo "setup.sh, test.sh, release.sh and build-web.sh: $case_passed of $((case_passed + case_failed)) cases passed"
 ((case_failed == 0))

@@ -23,7 +23,12 @@ chmod 755 "$scratch"
 # mode, which root passes by. So as root the tests run as nobody.
 as_user=()
 [[ $(id -u) -ne 0 ]] || as_user=(runuser -u nobody --)
-wine_env() { echo env HOME="$scratch/home-$1" WINEPREFIX="$scratch/home-$1/prefix" WINEDEBUG=-all; }
+# No Wine program, nor a wait for one, takes longer than this: cmake/wine-run.sh ends it and
+# says so, with the programs still running.
+wine_seconds=600
+wine_env() {
+    echo env HOME="$scratch/home-$1" WINEPREFIX="$scratch/home-$1/prefix" WINEDEBUG=-all TAVR2_WINE_SECONDS="$wine_seconds"
+}
 cleanup() {
     $(wine_env build) "$checkout/cmake/wine-run.sh" wineserver -k >/dev/null 2>&1 || true
     for home in tests real-run installer; do

@@ -13,6 +13,9 @@ werror=OFF
 jobs=$(nproc)
 ((jobs > 4)) && jobs=4
 export NODE_PATH=/usr/share/nodejs
+# Each browser's page test ends by then, whatever hangs (its own waits have shorter deadlines,
+# and say what they saw; this one covers xvfb-run's wait for its display too).
+page_test_seconds=1200
 
 scratch=$(mktemp -d /tmp/tavr2-web.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
@@ -40,10 +43,10 @@ step "building the page" the_page || status=1
 page=$build/web
 [[ -f $page/index.html ]] || exit 1
 rm -rf "$keep"
-step "the page in Chromium" tally_checks /usr/bin/python3 tests/web/page_test.py --engine chromium \
+step "the page in Chromium" tally_checks timeout "$page_test_seconds" /usr/bin/python3 tests/web/page_test.py --engine chromium \
     --page "$page" --teacher-list "$scratch/teacher.dat" --keep "$keep" || status=1
 # WebKitGTK, Safari's engine, draws only on a display.
-step "the page in WebKitGTK" tally_checks xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 \
+step "the page in WebKitGTK" tally_checks timeout "$page_test_seconds" xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 \
     tests/web/page_test.py --engine webkitgtk --page "$page" --teacher-list "$scratch/teacher.dat" \
     --keep "$keep" || status=1
 [[ -d $keep ]] && echo "Screenshots of the failed cases: $keep"

@@ -50,7 +50,8 @@ cleanup() {
     if [[ -e $work/users-made ]]; then
         for user in "${users[@]}"; do "${as_root[@]}" userdel --remove "$user" 2>/dev/null || true; done
     fi
-    # The test users' runtime folders are theirs.
+    # The test users' runtime folders are theirs, and so is a link in the sticky folder.
+    [[ ! -s $work/sticky-folder ]] || "${as_root[@]}" rm -rf "$(cat "$work/sticky-folder")"
     "${as_root[@]}" rm -rf "$work"
 }
 trap cleanup EXIT
@@ -419,6 +420,29 @@ check_planted_link_is_refused() {
     echo "$a's list stayed as it was; $b's folder was refused"
 }
 
+# Another user's link: the second user puts a link in a sticky folder open to all, as /tmp is,
+# that leads to the first user's own folder; the first user's XDG_DATA_HOME runs through it.
+# Where it leads is the first user's, but its owner may turn it elsewhere at any time, so the
+# launcher refuses it, and the list stays byte for byte.
+check_others_link_is_refused() {
+    local a=${users[0]} b=${users[1]} sticky link target before said status=0
+    # In /tmp, whose folders on the way are root's: the stage's own folder may not be.
+    sticky=$("${as_root[@]}" mktemp -d /tmp/tavr2-sticky.XXXXXX)
+    echo "$sticky" >"$work/sticky-folder"
+    "${as_root[@]}" chmod 1777 "$sticky"
+    link=$sticky/data
+    target=$(own_list "$a")
+    before=$(sum_of "$target")
+    as_user "$b" ln -s "$(user_home "$a")/.local/share" "$link"
+    start_as "$a" launcher-box env XDG_DATA_HOME="$link" /usr/bin/tavr2-launch
+    said=$(as_user "$a" env -u DISPLAY XDG_DATA_HOME="$link" /usr/bin/tavr2-launch 2>&1) || status=$?
+    echo "$said"
+    ((status == 1)) || fail "the launcher ended with $status through $b's link"
+    [[ $said == *"Den Dossier $link gehéiert net Iech"* ]] || fail "the launcher did not name $b's link"
+    [[ $(sum_of "$target") == "$before" ]] || fail "$a's list changed"
+    echo "$b's link was refused; $a's list stayed as it was"
+}
+
 check_package_removes() {
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive DEBCONF_NOWARNINGS=yes apt-get "${apt_wait[@]}" remove -y -qq tavrin2 >/dev/null
     rm -f "$work/package-installed"
@@ -430,7 +454,8 @@ check_package_removes() {
 unprivileged_checks=(check_install_tree check_validators check_manual_pages check_documents check_documented_counts
                      check_readme_and_docs check_package check_lintian)
 root_checks=(check_package_installs check_installed_list_is_refused check_first_starts check_own_list_stays_private
-             check_package_update check_launcher_error_box check_planted_link_is_refused check_package_removes)
+             check_package_update check_launcher_error_box check_planted_link_is_refused check_others_link_is_refused
+             check_package_removes)
 
 checks_total=${#unprivileged_checks[@]}
 step_begin "checking the install tree and the package"

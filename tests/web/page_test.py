@@ -58,6 +58,8 @@ LABEL_TEXT_DROP = 5
 MENU_BAR_RANGE = (12, 45)
 WINDOW_APPEARS_SECONDS = 90
 STEP_SECONDS = 20
+# A text is gone when this many screenshots in a row do not show it.
+GONE_SHOTS = 3
 
 
 class CaseFailed(Exception):
@@ -94,20 +96,27 @@ class Window:
         rect = wait_or_fail("the page's canvas", WINDOW_APPEARS_SECONDS, lambda: driver.execute_script(
             "const c = document.querySelector('canvas'); if (!c) return null;"
             "const r = c.getBoundingClientRect(); return r.width > 0 ? [r.left, r.top, r.width, r.height] : null;"),
-            lambda: "the page shows no canvas")
+            lambda: "the page shows no canvas; its text reads " +
+                    repr(driver.execute_script("return document.body.innerText")))
         self.left, self.top = rect[0], rect[1]
         self.menu = None
 
     def find_client_area(self):
         """Waits until the window is drawn and readable, and measures its menu bar."""
+        last = [[]]
+
         def bewertung():
             shot = self.screen.shot("window")
-            for reading in self.screen.words(shot, (int(self.left), int(self.top), WINDOW_WIDTH, WINDOW_HEIGHT)):
+            last[0] = self.screen.words(shot, (int(self.left), int(self.top), WINDOW_WIDTH, WINDOW_HEIGHT))
+            for reading in last[0]:
                 for word, (x, y, w, h) in reading:
                     if word.startswith("Bewertung") and abs(x - (self.left + LAYOUT["Label3"][0])) < 12:
                         return round(y - self.top - LAYOUT["Label3"][1] - LABEL_TEXT_DROP)
             return None
-        menu = webpage.deadline_wait("the window readable", WINDOW_APPEARS_SECONDS, bewertung, interval=0.5)
+        menu = wait_or_fail("the window readable", WINDOW_APPEARS_SECONDS, bewertung,
+                            lambda: "no \"Bewertung\" where the window's score stands; the window reads " +
+                                    repr(" | ".join(" ".join(word for word, _ in reading) for reading in last[0])),
+                            interval=0.5)
         expect(MENU_BAR_RANGE[0] <= menu <= MENU_BAR_RANGE[1], f"a menu bar {menu} pixels high")
         self.menu = menu
         return self
@@ -217,8 +226,17 @@ class Window:
                      lambda: f"the screen does not show {phrase!r}; it shows {seen[0]!r}", interval=0.3)
 
     def wait_gone(self, phrase, seconds=STEP_SECONDS):
-        wait_or_fail(f"{phrase!r} gone", seconds, lambda: not self.shows(phrase),
-                     lambda: f"{phrase!r} is still on screen", interval=0.3)
+        """Waits until the screen has not shown a phrase in GONE_SHOTS screenshots in a row: OCR
+        can miss a text that is there in one of them."""
+        seen = [""]
+        absent = [0]
+
+        def probe():
+            absent[0] = 0 if self.shows(phrase, seen) else absent[0] + 1
+            return absent[0] >= GONE_SHOTS
+        wait_or_fail(f"{phrase!r} gone", seconds, probe,
+                     lambda: f"{phrase!r} is still on screen ({absent[0]} shots in a row without it); "
+                             f"it shows {seen[0]!r}", interval=0.3)
 
 
 class Session:

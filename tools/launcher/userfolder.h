@@ -56,7 +56,8 @@ struct TFolderCheck {
 // or up to / when the folder lies outside the home, must then belong to the user (or, above
 // the folder, to root) and be writable by nobody else, as ssh asks of its folder; root's
 // sticky folders such as /tmp pass. Whoever may write a folder on the way may put a link of
-// theirs in place of the list.
+// theirs in place of the list. Every link on the way, also inside where a link leads, must
+// belong to the user or to root: its owner may re-point it.
 TFolderCheck MakeUserFolder(const std::string& folder, const TEnvironment& environment);
 
 // Windows: whether the program folder is an installed copy (the installer puts its uninstaller

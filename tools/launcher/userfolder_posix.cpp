@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <system_error>
+#include <vector>
 
 namespace launcher {
 
@@ -66,19 +68,68 @@ TFolderCheck CheckOne(const std::string& folder, bool isListFolder)
     return {};
 }
 
+// Every link met on the way to the folder, each where it lies (the folder that holds it
+// resolved): the links of the path as written and those inside where they lead. The walk
+// stops at a part that does not exist, and after as many links as the system follows.
+std::vector<fs::path> LinksOnTheWay(const std::string& folder)
+{
+    constexpr int kMostLinks = 40;  // Linux's own limit before ELOOP
+    std::vector<fs::path> links;
+    std::vector<fs::path> rest;
+    const auto push = [&rest](const fs::path& path) {
+        std::vector<fs::path> parts(path.begin(), path.end());
+        rest.insert(rest.end(), parts.rbegin(), parts.rend());
+    };
+    push(folder);
+    fs::path at = IsAbsolute(folder) ? fs::path("/") : fs::current_path();
+    while (!rest.empty() && links.size() <= kMostLinks) {
+        const fs::path part = rest.back();
+        rest.pop_back();
+        if (part == "/") {
+            at = "/";
+            continue;
+        }
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            at = at.parent_path();
+            continue;
+        }
+        const fs::path next = at / part;
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(next, error)))
+            at = next;
+        else if (const fs::path target = fs::read_symlink(next, error); !error) {
+            links.push_back(next);
+            push(target);
+        }
+        if (error)
+            break;
+    }
+    return links;
+}
+
 // The folders whose writers could change what the path leads to: for each step of the path
-// as written, the real folder it leads to and every real folder above that. Above the real
-// home folder nothing is looked at when the path leads into it.
-std::set<fs::path> FoldersOnTheWay(const std::string& folder, const std::string& home)
+// as written, the real folder it leads to and every real folder above that, and every folder
+// that holds a link on the way. Above the real home folder nothing is looked at when the path
+// leads into it.
+std::set<fs::path> FoldersOnTheWay(const std::string& folder, const std::string& home,
+                                   const std::vector<fs::path>& links)
 {
     const fs::path realFolder = RealPath(folder);
     const std::string realHome = IsAbsolute(home) ? RealPath(home) : std::string();
     const bool inHome = !realHome.empty() && IsInside(realFolder, realHome);
-    std::set<fs::path> folders;
+    std::vector<fs::path> starts;
     fs::path step;
     for (const fs::path& part : fs::path(folder)) {
         step /= part;
-        for (fs::path real = RealPath(step.string()); !real.empty(); real = real.parent_path()) {
+        starts.push_back(step);
+    }
+    for (const fs::path& link : links)
+        starts.push_back(link.parent_path());
+    std::set<fs::path> folders;
+    for (const fs::path& start : starts) {
+        for (fs::path real = RealPath(start.string()); !real.empty(); real = real.parent_path()) {
             if (inHome && real != fs::path(realHome) && IsInside(realHome, real))
                 break;
             if (!folders.insert(real).second)
@@ -88,6 +139,18 @@ std::set<fs::path> FoldersOnTheWay(const std::string& folder, const std::string&
         }
     }
     return folders;
+}
+
+// A link on the way must be the user's or root's, as a folder must: its owner may turn it
+// elsewhere whenever the folder that holds it lets them.
+TFolderCheck CheckLink(const fs::path& link)
+{
+    struct stat status {};
+    if (::lstat(link.c_str(), &status) != 0)
+        return {EFolderFault::CannotMake, link.string(), std::strerror(errno), false};
+    if (status.st_uid != ::geteuid() && status.st_uid != kRoot)
+        return Fault(EFolderFault::NotYours, link.string(), false);
+    return {};
 }
 
 }  // namespace
@@ -126,12 +189,17 @@ TFolderCheck MakeUserFolder(const std::string& folder, const TEnvironment& envir
     // The list folder first, so that its own fault is the one named.
     if (TFolderCheck check = CheckOne(realFolder, true); check.Fault != EFolderFault::None)
         return check;
-    const std::set<fs::path> above = FoldersOnTheWay(folder, environment.Home);
+    const std::vector<fs::path> links = LinksOnTheWay(folder);
+    const std::set<fs::path> above = FoldersOnTheWay(folder, environment.Home, links);
     // From the top down: the fault nearest to / is the one to mend first.
     for (const fs::path& real : above) {
         if (real == fs::path(realFolder))
             continue;
         if (TFolderCheck check = CheckOne(real.string(), false); check.Fault != EFolderFault::None)
+            return check;
+    }
+    for (const fs::path& link : links) {
+        if (TFolderCheck check = CheckLink(link); check.Fault != EFolderFault::None)
             return check;
     }
     return {};

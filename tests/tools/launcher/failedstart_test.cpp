@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 
 namespace fs = std::filesystem;
 
@@ -189,33 +190,45 @@ TEST_F(UserListFailure, RefreshCutShortKeepsTheOldCopyAndTheNextStartRefreshes)
 
 constexpr const char* kSmallDisk = "size=8k";
 
-// The user's folder on a disk too small for the list, in a mount namespace of the child's
-// own; only root may make one.
+// The user's folder on a disk too small for the new list, in a mount namespace of the child's
+// own; only root may make one. The old list and its stamp lie on that disk, and only the child
+// sees them, so it is the child that finds them unchanged.
 TEST_F(UserListFailure, FullDiskIsNamedAndKeepsTheList)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can mount a small disk";
-    Put(kListName, kOld);
-    Put(kStampName, kOldStamp);
+    MakeFolder();
     Install(kLargeList);
     const std::string folder = Folder();
     constexpr int kNoNamespace = 3;
     constexpr int kOtherMessage = 4;
+    constexpr int kListChanged = 5;
     const int status = ExitStatusOfChild([&] {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("tavr2-test", folder.c_str(), "tmpfs", 0, kSmallDisk) != 0)
             return kNoNamespace;
-        ::chmod(folder.c_str(), 0700);
+        Put(kListName, kOld);
+        Put(kStampName, kOldStamp);
         const TListResult result = Start();
-        const bool named = result.Error == "D'Lëscht " + folder + "/" + kListName +
-                                               " kann net geschriwwe ginn: No space left on device.";
-        // Nothing of the cut-short copy is left on the small disk.
-        return !result.Ok && named && Entries() == std::vector<std::string>{kStampName} ? 0 : kOtherMessage;
+        const std::string named = "D'Lëscht " + folder + "/" + kListName + " kann net geschriwwe ginn: No space left on device.";
+        if (result.Ok || result.Error != named) {
+            std::cerr << "the refresh said: " << (result.Ok ? "(nothing, it went through)" : result.Error) << "\n";
+            return kOtherMessage;
+        }
+        // Nothing of the cut-short copy is left on the small disk, and the old copy is whole.
+        const std::vector<std::string> entries = Entries();
+        if (entries != std::vector<std::string>{kListName, kStampName} || Get(kListName) != kOld ||
+            Get(kStampName) != kOldStamp) {
+            std::cerr << "after the refresh the folder holds " << testing::PrintToString(entries) << "\n";
+            for (const std::string& name : entries)
+                std::cerr << name << ": " << testing::PrintToString(Get(name.c_str())) << "\n";
+            return kListChanged;
+        }
+        return 0;
     });
     if (status == kNoNamespace)
         GTEST_SKIP() << "no mount namespace here";
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(Get(kListName), kOld);
 }
 
 }  // namespace

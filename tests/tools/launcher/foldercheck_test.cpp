@@ -140,7 +140,33 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const TFolderCheckTest& t) {
                        ASSERT_EQ(::chown(t.Path("home/.local").c_str(), kNobody, kNobody), 0);
                    },
-                   nullptr, NotYours("%D/home/.local"), TCheckCase::Root}),
+                   nullptr, NotYours("%D/home/.local"), TCheckCase::Root},
+        // Another user's link in a folder such as /tmp, which lets its owner alone replace it:
+        // where it leads now is the user's own folder, but not for long.
+        TCheckCase{"LinkOfAnotherUser",
+                   [](const TFolderCheckTest& t) {
+                       t.Make("shared", kOpen | fs::perms::sticky_bit);
+                       fs::create_directory_symlink(t.Path("home/.local/share"), t.Path("shared/data"));
+                       ASSERT_EQ(::lchown(t.Path("shared/data").c_str(), kNobody, kNobody), 0);
+                   },
+                   "shared/data", NotYours("%D/shared/data"), TCheckCase::Root},
+        // The same link met only inside where a link of the user's own leads.
+        TCheckCase{"LinkOfAnotherUserBehindOwnLink",
+                   [](const TFolderCheckTest& t) {
+                       t.Make("shared", kOpen | fs::perms::sticky_bit);
+                       fs::create_directory_symlink(t.Path("home/.local/share"), t.Path("shared/hop"));
+                       ASSERT_EQ(::lchown(t.Path("shared/hop").c_str(), kNobody, kNobody), 0);
+                       fs::create_directory_symlink(t.Path("shared/hop"), t.Path("home/data"));
+                   },
+                   "home/data", NotYours("%D/shared/hop"), TCheckCase::Root},
+        // Links of the user's own are fine.
+        TCheckCase{"OwnLinks",
+                   [](const TFolderCheckTest& t) {
+                       t.Make("mine", fs::perms::owner_all);
+                       fs::create_directory_symlink(t.Path("home/.local/share"), t.Path("mine/hop"));
+                       fs::create_directory_symlink(t.Path("mine/hop"), t.Path("home/data"));
+                   },
+                   "home/data", ""}),
     [](const testing::TestParamInfo<TCheckCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
