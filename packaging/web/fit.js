@@ -86,6 +86,14 @@ var tavr2Page = (function () {
     container.addEventListener(type, unscaleTouches, { capture: true, passive: true });
   });
 
+  // A fit that the page makes of its own accord (the window's size learnt, the line under it
+  // shown) is a change of the page's layout, which Qt 6.4 picks up in full only from the
+  // window's resize event; a resize of the browser's own comes to this page's handler first.
+  function refit() {
+    fit();
+    setTimeout(function () { window.dispatchEvent(new Event("resize")); }, 0);
+  }
+
   window.addEventListener("resize", fit);
   window.addEventListener("orientationchange", fit);
   if (window.visualViewport)
@@ -94,12 +102,12 @@ var tavr2Page = (function () {
   return {
     fitWindow: function (width, height) {
       windowSize = { width: width, height: height };
-      fit();
+      refit();
     },
     showNote: function (text) {
       note.textContent = text;
       note.hidden = false;
-      fit();
+      refit();
     }
   };
 })();

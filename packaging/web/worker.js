@@ -5,14 +5,24 @@ var tavr2Worker = (function () {
   "use strict";
   return {
     // Called once the program runs: the worker hears which release runs, so that it can drop
-    // the older ones, and the browser is asked to look for a new release in the background.
+    // the older ones, and the page looks for a new release in the background. The worker's
+    // address names its release: the ZIP gives every release's files the same time and
+    // nearly the same size, so a server may well answer a plain check with "not modified".
     start: function (build) {
       if (!("serviceWorker" in navigator) || !window.isSecureContext)
         return;
       var workers = navigator.serviceWorker;
       if (workers.controller)
         workers.controller.postMessage({ running: build });
-      workers.register("tavr2-sw.js").catch(function () {});
+      workers.register("tavr2-sw.js?v=" + build)
+        .then(function () { return fetch(location.pathname, { cache: "no-store" }); })
+        .then(function (response) { return response.ok ? response.text() : ""; })
+        .then(function (page) {
+          var found = /var build = "([0-9a-f]+)"/.exec(page);
+          if (found && found[1] !== build)
+            return workers.register("tavr2-sw.js?v=" + found[1]);
+        })
+        .catch(function () {});
     }
   };
 })();
