@@ -21,7 +21,8 @@ var tavr2Page = (function () {
     Object.defineProperty(window, "devicePixelRatio", {
       configurable: true,
       enumerable: true,
-      get: function () { return ratio.get.call(window) * scale; }
+      // Qt 6.4 clips what a widget paints wrongly below one pixel per point.
+      get: function () { return Math.max(1, ratio.get.call(window) * scale); }
     });
   }
 
@@ -34,7 +35,12 @@ var tavr2Page = (function () {
     return { width: window.innerWidth, height: window.innerHeight };
   }
 
+  function kickQt() {
+    setTimeout(function () { window.dispatchEvent(new Event("resize")); }, 0);
+  }
+
   function fit() {
+    var before = scale;
     var visible = visibleSize();
     var noteRoom = note && !note.hidden ? note.offsetHeight + 2 * noteGap : 0;
     scale = 1;
@@ -48,6 +54,10 @@ var tavr2Page = (function () {
     container.style.transform = scale < 1 ? "scale(" + scale + ")" : "";
     if (note && windowSize)
       note.style.top = windowSize.height * scale + noteGap + "px";
+    // A new scale is a new device pixel ratio, which Qt 6.4 paints with in full only after
+    // a layout change that it learns of from the window's resize event.
+    if (scale !== before)
+      kickQt();
   }
 
   // Qt 6.4 takes its screen's size from the canvas's on-screen box, which the transform has
@@ -91,13 +101,19 @@ var tavr2Page = (function () {
   // window's resize event; a resize of the browser's own comes to this page's handler first.
   function refit() {
     fit();
-    setTimeout(function () { window.dispatchEvent(new Event("resize")); }, 0);
+    kickQt();
   }
 
-  window.addEventListener("resize", fit);
-  window.addEventListener("orientationchange", fit);
+  // The visual viewport may take its new size only after the window's resize event: the fit
+  // is checked again at the next frame.
+  function onResize() {
+    fit();
+    requestAnimationFrame(fit);
+  }
+  window.addEventListener("resize", onResize);
+  window.addEventListener("orientationchange", onResize);
   if (window.visualViewport)
-    window.visualViewport.addEventListener("resize", fit);
+    window.visualViewport.addEventListener("resize", onResize);
 
   return {
     fitWindow: function (width, height) {

@@ -9,6 +9,7 @@
 #                        --teacher-list FILE [--keep FOLDER]
 import argparse
 import hashlib
+import json
 import os
 import re
 import shutil
@@ -252,12 +253,12 @@ def case_new_release(session, context):
                  lambda: f"the browser keeps the sets {last[0]}")
     expect(session.driver.execute_script("return performance.timeOrigin") == started,
            "the page reloaded while it ran")
-    running = resources(session)
-    expect(any(f"v={old}" in name for name in running) and not any(f"v={new}" in name for name in running),
-           f"the run that found the new release fetched {running}")
+    running = [name for name in resources(session) if re.search(r"/tavr2\.(js|wasm)\?v=", name)]
+    expect(running and all(name.endswith(f"?v={old}") for name in running),
+           f"the run that found the new release ran {running}")
     session.driver.refresh()
     session.window().wait_read("btQuestion", "Start")
-    running = [name for name in resources(session) if "?v=" in name]
+    running = [name for name in resources(session) if re.search(r"/tavr2\.(js|wasm)\?v=", name)]
     expect(len(running) == 2 and all(name.endswith(f"?v={new}") for name in running),
            f"the next start ran {running}, not the whole release {new}")
 
@@ -287,9 +288,11 @@ def case_installable(session, context):
     session.wait_kept()
     manifest = driver.execute_cdp_cmd("Page.getAppManifest", {})
     expect(not manifest.get("errors"), f"the manifest's errors: {manifest.get('errors')}")
-    parsed = manifest.get("manifest") or {}
+    expect((manifest.get("manifest") or {}).get("name") == page_test.CAPTION,
+           f"Chromium reads the app's name as {(manifest.get('manifest') or {}).get('name')!r}")
+    parsed = json.loads(manifest.get("data") or "{}")
     expect(parsed.get("name") == page_test.CAPTION, f"the app's name is {parsed.get('name')!r}")
-    short = parsed.get("shortName") or ""
+    short = parsed.get("short_name") or ""
     expect(0 < len(short) <= SHORT_NAME_LETTERS, f"the short name {short!r}")
     expect(parsed.get("display") == "standalone", f"the display is {parsed.get('display')!r}")
     errors = driver.execute_cdp_cmd("Page.getInstallabilityErrors", {}).get("installabilityErrors")
@@ -308,28 +311,28 @@ def case_installable(session, context):
     # The app's colours are the window's ground, beside the question's label.
     shot = session.screen.shot("ground")
     x, y = int(window.left + 300), int(window.top + window.menu + 66)
-    ground = subprocess.run(["convert", shot, "-format", "%[hex:p{%d,%d}]" % (x, y), "info:"],
+    ground = subprocess.run(["convert", shot, "-format", f"%[hex:p{{{x},{y}}}]", "info:"],
                             capture_output=True, text=True, check=True, timeout=30).stdout.strip()[:6].lower()
     theme = driver.execute_script("return document.querySelector('meta[name=theme-color]').content")
-    for name, colour in (("theme colour", parsed.get("themeColor")), ("ground colour", parsed.get("backgroundColor")),
+    for name, colour in (("theme colour", parsed.get("theme_color")), ("ground colour", parsed.get("background_color")),
                          ("page's theme colour", theme)):
-        expect(str(colour).lower().lstrip("#")[-6:] == ground or colour == int(ground, 16) | 0xff000000,
-               f"the {name} {colour} is not the window's {ground}")
+        expect(str(colour).lower() == "#" + ground, f"the {name} {colour} is not the window's #{ground}")
     session.check_console_clean()
 
 
-# name, the case, whether it needs Chromium's DevTools
+# name, the case, and what it needs of Chromium when it does
 CASES = [
-    ("offline after one visit: the kept list", case_offline, False),
-    ("a new list while online: the next start asks from it", case_new_list, False),
-    ("the list removed while online: File not found.", case_list_removed, False),
-] + [(f"{name} in place of the list, a list kept: the kept one", not_a_list_case(kind, body, True), False)
+    ("offline after one visit: the kept list", case_offline, None),
+    ("a new list while online: the next start asks from it", case_new_list, None),
+    ("the list removed while online: File not found.", case_list_removed, None),
+] + [(f"{name} in place of the list, a list kept: the kept one", not_a_list_case(kind, body, True), None)
      for name, kind, body in NOT_A_LIST] + [
     (f"{NOT_A_LIST[0][0]} in place of the list, none kept: File not found.",
-     not_a_list_case(NOT_A_LIST[0][1], NOT_A_LIST[0][2], False), False),
-    ("a new release: the next start runs it whole and the old set goes", case_new_release, False),
-    ("plain http away from localhost: no worker, the page as before", case_plain_http, True),
-    ("installable: manifest, icons and colours", case_installable, True),
+     not_a_list_case(NOT_A_LIST[0][1], NOT_A_LIST[0][2], False), None),
+    ("a new release: the next start runs it whole and the old set goes", case_new_release, None),
+    ("plain http away from localhost: no worker, the page as before", case_plain_http,
+     "a host name for 127.0.0.1 (its --host-resolver-rules)"),
+    ("installable: manifest, icons and colours", case_installable, "DevTools' manifest and installability checks"),
 ]
 
 
@@ -370,11 +373,11 @@ def main():
 
     workers = engine_has_workers(args)
     failed = 0
-    for name, case, devtools in CASES:
+    for name, case, chromium_only in CASES:
         if args.only and args.only not in name:
             continue
-        if devtools and args.engine != "chromium":
-            print(f"skipped: {args.engine}: {name}: needs Chromium's DevTools", flush=True)
+        if chromium_only and args.engine != "chromium":
+            print(f"skipped: {args.engine}: {name}: needs Chromium's {chromium_only}", flush=True)
             continue
         if not workers and case is not case_plain_http:
             print(f"skipped: {args.engine}: {name}: the engine runs no service worker here", flush=True)

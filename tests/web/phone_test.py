@@ -128,10 +128,11 @@ def check_whole_window(driver, screen, at):
         # As large as the screen lets it be: it touches one edge.
         expect(max(WINDOW_WIDTH * at["scale"] / at["width"], WINDOW_HEIGHT * at["scale"] / at["height"]) > 0.98,
                f"the window at scale {at['scale']:.3f} is smaller than {at['width']} × {at['height']} allows")
-    # Qt draws at the device's density: a canvas pixel for every device pixel it covers.
     density = driver.execute_script("const c = document.querySelector('#screen canvas'); return c.width / c.offsetWidth;")
-    expect(abs(density - at["scale"] * screen.ratio) < 0.01,
-           f"the canvas has {density:.3f} pixels per layout pixel, the screen {at['scale'] * screen.ratio:.3f}")
+    # Qt draws at the device's density: a canvas pixel for every device pixel it covers (at least
+    # one for every layout pixel).
+    wanted = max(1, at["scale"] * screen.ratio)
+    expect(abs(density - wanted) < 0.01, f"the canvas has {density:.3f} pixels per layout pixel, not {wanted:.3f}")
 
 
 def case_screen(session, screen):
@@ -139,14 +140,23 @@ def case_screen(session, screen):
     if screen.turn:
         window.wait_read("btQuestion", "Start")
         screen.emulate(session.driver, *screen.turn)
+        turned = min(1, screen.turn[0] / WINDOW_WIDTH, screen.turn[1] / WINDOW_HEIGHT)
         wait_or_fail("the window refitted after the turn", page_test.STEP_SECONDS,
-                     lambda: abs(placement(session.driver)["width"] - screen.turn[0]) < 1,
-                     lambda: f"the page is {placement(session.driver)['width']} wide after the turn")
+                     lambda: abs(placement(session.driver)["scale"] - turned) < 0.01,
+                     lambda: f"the window's scale is {placement(session.driver)['scale']:.3f} after the turn")
     at = wait_or_fail("the window placed", page_test.STEP_SECONDS, lambda: placement(session.driver),
                       lambda: "no window on the page")
     check_whole_window(session.driver, screen, at)
     # The right-hand parts: the score and Start.
-    window.wait_read("Label3", "Bewertung:")
+    # Read a little wider than the label's box, which ends at the colon.
+    label = window.box("Label3")
+    last = [None]
+
+    def score_title():
+        last[0] = window.screen.readings(window.screen.shot("Label3"), (label[0], label[1], label[2] + 20, label[3]))
+        return any(page_test.same_letters(text, "Bewertung:") for text in last[0])
+    wait_or_fail("the score's title", page_test.STEP_SECONDS, score_title,
+                 lambda: f"the score's title reads {last[0]}, not 'Bewertung:'")
     window.wait_read("btQuestion", "Start")
     window.click("btQuestion")
     window.wait_read("laQuestion", "Fro1")
@@ -165,6 +175,10 @@ def case_screen(session, screen):
         wait_or_fail("the page under the keyboard", page_test.STEP_SECONDS,
                      lambda: abs(placement(session.driver)["height"] - visible) < 1,
                      lambda: f"the page is {placement(session.driver)['height']} high, not {visible}")
+        # The page refits within a frame or two.
+        time_to_fit = time.monotonic() + 1
+        while time.monotonic() < time_to_fit and window.on_page("edLocal1")[1] + window.on_page("edLocal1")[3] > visible:
+            time.sleep(0.05)
     x, y, w, h = window.on_page("edLocal1")
     expect(y >= 0 and y + h <= visible + 0.5, f"the answer field lies at {y:.0f} to {y + h:.0f}, the page shows 0 to {visible}")
     accent = ACCENT_AT[asked[0]]
