@@ -48,7 +48,8 @@ def fetched_bytes(folder, page_file):
     finally:
         driver.quit()
         server.close()
-    files = sorted({path.lstrip("/") for path, status in server.requests if status == 200})
+    # The service worker asks for the page by its folder.
+    files = sorted({path.lstrip("/") or page_file for path, status in server.requests if status == 200})
     rows = []
     for name in files:
         with open(os.path.join(folder, name), "rb") as file:

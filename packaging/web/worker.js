@@ -3,6 +3,7 @@
 // plain http the page works as it always did, without offline play.
 var tavr2Worker = (function () {
   "use strict";
+  var settleMs = 1000;
   return {
     // Called once the program runs: the worker hears which release runs, so that it can drop
     // the older ones, and the page looks for a new release in the background. The worker's
@@ -12,17 +13,23 @@ var tavr2Worker = (function () {
       if (!("serviceWorker" in navigator) || !window.isSecureContext)
         return;
       var workers = navigator.serviceWorker;
-      if (workers.controller)
-        workers.controller.postMessage({ running: build });
-      workers.register("tavr2-sw.js?v=" + build)
-        .then(function () { return fetch(location.pathname, { cache: "no-store" }); })
-        .then(function (response) { return response.ok ? response.text() : ""; })
-        .then(function (page) {
-          var found = /var build = "([0-9a-f]+)"/.exec(page);
-          if (found && found[1] !== build)
-            return workers.register("tavr2-sw.js?v=" + found[1]);
-        })
-        .catch(function () {});
+      // The worker's first set copies and checks the whole module, and dropping an old set
+      // frees as much: neither while the window is being made and drawn.
+      setTimeout(function () { (window.requestIdleCallback || setTimeout)(register); }, settleMs);
+
+      function register() {
+        if (workers.controller)
+          workers.controller.postMessage({ running: build });
+        workers.register("tavr2-sw.js?v=" + build)
+          .then(function () { return fetch(location.pathname, { cache: "no-store" }); })
+          .then(function (response) { return response.ok ? response.text() : ""; })
+          .then(function (page) {
+            var found = /var build = "([0-9a-f]+)"/.exec(page);
+            if (found && found[1] !== build)
+              return workers.register("tavr2-sw.js?v=" + found[1]);
+          })
+          .catch(function () {});
+      }
     }
   };
 })();

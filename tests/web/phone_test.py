@@ -249,7 +249,13 @@ def main():
             if args.only and args.only not in name:
                 continue
             if args.engine != "chromium" and screen.ratio != 1:
-                # No device emulation: the phone's size in CSS pixels, one device pixel each.
+                # No device emulation: the phone's size in CSS pixels, one device pixel each,
+                # where the window scaled to less than three quarters is too small for OCR.
+                width, height = screen.turn or (screen.width, screen.height)
+                if min(width / WINDOW_WIDTH, height / WINDOW_HEIGHT) < 0.75 and case is case_screen:
+                    print(f"skipped: {args.engine}: {name}: without device emulation the window is drawn "
+                          "at one device pixel a point, too small for OCR", flush=True)
+                    continue
                 screen = Screen(screen.name, screen.width, screen.height, 1, False, screen.turn)
             started = time.monotonic()
             session = None
