@@ -36,12 +36,14 @@ if(NOT record_line MATCHES "kLocalRecordBytes = ([0-9]+)")
     message(FATAL_ERROR "no record size in ${source_dir}/data/locality.h")
 endif()
 set(TAVR2_RECORD_BYTES ${CMAKE_MATCH_1})
-# The page's scripts go into it whole: one file less to fetch before the window.
+# The page's scripts go into it, less their comment lines: no file more to fetch before the
+# window, and few bytes more.
 foreach(script IN ITEMS quiet fit list worker)
     string(TOUPPER ${script} name)
     configure_file(${web_dir}/${script}.js ${PAGE_DIR}/.${script}.js @ONLY)
-    file(READ ${PAGE_DIR}/.${script}.js TAVR2_${name}_SCRIPT)
+    file(READ ${PAGE_DIR}/.${script}.js text)
     file(REMOVE ${PAGE_DIR}/.${script}.js)
+    string(REGEX REPLACE "(^|\n)[ ]*//[^\n]*" "" TAVR2_${name}_SCRIPT "${text}")
 endforeach()
 configure_file(${TEMPLATE} ${PAGE_DIR}/index.html @ONLY)
 configure_file(${web_dir}/tavr2-sw.js.in ${PAGE_DIR}/tavr2-sw.js @ONLY)

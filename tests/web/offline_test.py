@@ -48,8 +48,10 @@ const done = arguments[arguments.length - 1];
       list = Array.from(new Uint8Array(digest), b => b.toString(16).padStart(2, '0')).join('');
     }
   }
+  const registration = await navigator.serviceWorker.getRegistration();
   return {sets: names.filter(name => name.startsWith('tavr2-program ')), list: list,
-          controlled: !!navigator.serviceWorker.controller};
+          controlled: !!navigator.serviceWorker.controller,
+          active: registration && registration.active ? registration.active.state : null};
 })().then(done, error => done({error: String(error)}));
 """
 
@@ -123,12 +125,14 @@ class Session:
         return self.driver.execute_async_script(STATE)
 
     def wait_kept(self):
-        """Waits until the worker has its set and the list is kept: the page is ready to go offline."""
+        """Waits until the worker has its set and has taken over, and the list is kept: the page
+        is ready to go offline."""
         last = [None]
 
         def probe():
             last[0] = self.state()
-            return last[0] if last[0].get("sets") and last[0].get("list") else None
+            return last[0] if last[0].get("sets") and last[0].get("list") and last[0].get("active") == "activated" \
+                else None
         return wait_or_fail("the program and the list kept", page_test.STEP_SECONDS, probe,
                             lambda: f"the browser keeps {last[0]}")
 
