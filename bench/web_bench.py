@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 # What the page costs a browser: the bytes it fetches (as they lie on the disk and gzip-compressed,
 # for servers that compress) and the time until its window is readable, beside the floor page,
-# a page built the same way with one Qt window and one label in the window's font.
+# a page built the same way with one Qt window and one label in the window's font: at a first
+# visit, where that time goes, at a second visit with the page's service worker in place (the
+# floor's from the browser's cache) and at a second visit with the server gone.
 # Usage: web_bench.py --page FOLDER --page-file NAME --floor FOLDER --floor-file NAME [--runs N]
 import argparse
 import gzip
@@ -46,7 +48,8 @@ def fetched_bytes(folder, page_file):
     finally:
         driver.quit()
         server.close()
-    files = sorted({path.lstrip("/") for path, status in server.requests if status == 200})
+    # The service worker asks for the page by its folder.
+    files = sorted({path.lstrip("/") or page_file for path, status in server.requests if status == 200})
     rows = []
     for name in files:
         with open(os.path.join(folder, name), "rb") as file:
@@ -55,24 +58,75 @@ def fetched_bytes(folder, page_file):
     return rows
 
 
-def time_to_readable(folder, page_file, text, scratch):
-    """Seconds from the navigation to the first frame whose window reads the text. Frames are
-    captured as fast as DevTools gives them for a fixed time and read afterwards, so that the
-    reading does not slow the capture down."""
+# Marks the page's own steps at a visit, from the page's hooks (the program's factory, its
+# runtime, the list's arrival, the window's size): milliseconds since the navigation.
+STEPS = """
+window.__steps = {};
+const mark = name => { if (!(name in __steps)) __steps[name] = performance.now(); };
+let factory;
+Object.defineProperty(window, 'createQtAppInstance', { configurable: true,
+  get: () => factory,
+  set: made => { mark('script'); factory = config => {
+    const preRun = config.preRun || [];
+    config.preRun = preRun.map(run => module => { mark('module ready');
+      const remove = module.removeRunDependency;
+      module.removeRunDependency = id => { if (id === 'tavr2.dat') mark('list in'); remove(id); };
+      run(module); });
+    const initialized = config.onRuntimeInitialized;
+    config.onRuntimeInitialized = () => { mark('main starts'); if (initialized) initialized(); };
+    return made(config); }; } });
+let page;
+Object.defineProperty(window, 'tavr2Page', { configurable: true,
+  get: () => page,
+  set: made => { page = Object.assign({}, made, { fitWindow: (w, h) => { mark('window made'); made.fitWindow(w, h); } }); } });
+"""
+
+
+def capture(driver, url, scratch):
+    """Navigates to url and captures frames as fast as DevTools gives them for a fixed time."""
+    driver.get("about:blank")
+    frames = []
+    started = time.monotonic()
+    driver.execute_script("location.href = arguments[0]", url)
+    while time.monotonic() - started < CAPTURE_SECONDS:
+        shot = driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
+        at = time.monotonic() - started
+        path = os.path.join(scratch, f"frame-{len(frames):04d}.png")
+        with open(path, "wb") as file:
+            file.write(base64.b64decode(shot["data"]))
+        frames.append((at, path))
+    return frames
+
+
+def wait_worker(driver):
+    """Waits until the page's service worker keeps its set of the program."""
+    webpage.deadline_wait("the service worker's set", 60, lambda: driver.execute_async_script(
+        "const done = arguments[0]; caches.keys().then(names => done(names.some(n => n.startsWith('tavr2-program '))))"))
+
+
+def time_to_readable(folder, page_file, text, scratch, visit="first"):
+    """Seconds from the navigation to the first frame whose window reads the text, and the
+    page's steps at that visit. A second visit follows a first one in the same browser, which
+    has the page's service worker or (with the worker bypassed, as for the floor) the
+    browser's cache; "offline" is a second visit with the server gone. Frames are read after
+    the capture, so that the reading does not slow the capture down."""
     server = webpage.PageServer(folder)
     driver = webpage.start_browser("chromium")
     try:
-        driver.get("about:blank")
-        frames = []
-        started = time.monotonic()
-        driver.execute_script("location.href = arguments[0]", server.url(page_file))
-        while time.monotonic() - started < CAPTURE_SECONDS:
-            shot = driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
-            at = time.monotonic() - started
-            path = os.path.join(scratch, f"frame-{len(frames):04d}.png")
-            with open(path, "wb") as file:
-                file.write(base64.b64decode(shot["data"]))
-            frames.append((at, path))
+        if visit == "cached":
+            driver.execute_cdp_cmd("Network.enable", {})
+            driver.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": True})
+        if visit != "first":
+            driver.get(server.url(page_file))
+            webpage.deadline_wait("the first visit readable", 90, lambda: readable(
+                webpage.Screen(driver, scratch), webpage.Screen(driver, scratch).shot("first"), text))
+            if visit != "cached":
+                wait_worker(driver)
+            if visit == "offline":
+                server.close()
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": STEPS})
+        frames = capture(driver, server.url(page_file), scratch)
+        steps = driver.execute_script("return window.__steps || {}")
     finally:
         driver.quit()
         server.close()
@@ -87,7 +141,17 @@ def time_to_readable(folder, page_file, text, scratch):
             high = middle
         else:
             low = middle + 1
-    return frames[low][0]
+    return frames[low][0], steps
+
+
+def report(title, times, floor_kind="floor", page_kind="page"):
+    floor = statistics.median(times[floor_kind])
+    page = statistics.median(times[page_kind])
+    print(f"-- {title}")
+    for kind in (floor_kind, page_kind):
+        print(f"{kind:8s} median {statistics.median(times[kind]):.2f} s, fastest {min(times[kind]):.2f} s  "
+              f"(runs: {', '.join(f'{t:.2f}' for t in times[kind])})")
+    return page / floor
 
 
 def main():
@@ -110,18 +174,29 @@ def main():
           f"at most {GZIP_GOAL / MIB:.0f} MiB gzip: {'met' if packed <= GZIP_GOAL else 'NOT met'}")
 
     print(f"== time to the window readable, {args.runs} runs each, taken in turns")
-    times = {"page": [], "floor": []}
+    # kind: (folder, page file, visit)
+    kinds = {"floor": (args.floor, args.floor_file, "first"), "page": (args.page, args.page_file, "first"),
+             "floor 2": (args.floor, args.floor_file, "cached"), "page 2": (args.page, args.page_file, "worker"),
+             "offline": (args.page, args.page_file, "offline")}
+    times = {kind: [] for kind in kinds}
+    steps = {kind: [] for kind in kinds}
     for run in range(args.runs):
-        for kind, folder, page_file in (("floor", args.floor, args.floor_file), ("page", args.page, args.page_file)):
-            with tempfile.TemporaryDirectory(prefix=f"tavr2-bench-{kind}-") as scratch:
-                times[kind].append(time_to_readable(folder, page_file, READABLE_TEXT[kind], scratch))
-    floor = statistics.median(times["floor"])
-    page = statistics.median(times["page"])
-    for kind in ("floor", "page"):
-        print(f"{kind:6s} median {statistics.median(times[kind]):.2f} s, fastest {min(times[kind]):.2f} s  "
-              f"(runs: {', '.join(f'{t:.2f}' for t in times[kind])})")
-    ratio = page / floor
+        for kind, (folder, page_file, visit) in kinds.items():
+            with tempfile.TemporaryDirectory(prefix="tavr2-bench-") as scratch:
+                seconds, marks = time_to_readable(folder, page_file, READABLE_TEXT[kind.split()[0]
+                                                  if kind != "offline" else "page"], scratch, visit)
+            times[kind].append(seconds)
+            steps[kind].append(marks)
+    ratio = report("a first visit", times)
     print(f"page / floor: {ratio:.2f} (goal at most {TIME_GOAL_RATIO}: {'met' if ratio <= TIME_GOAL_RATIO else 'NOT met'})")
+    print(f"page's second visit, with its service worker, / floor's, from the browser's cache: "
+          f"{report('a second visit', times, 'floor 2', 'page 2'):.2f}")
+    print(f"page's second visit offline / its second visit online: {report('offline', times, 'page 2', 'offline'):.2f}")
+    print("-- where a visit's time goes: the medians of the page's steps, ms after the navigation")
+    for kind in kinds:
+        names = [name for name in steps[kind][0]] if steps[kind] and steps[kind][0] else []
+        cells = [f"{name} {statistics.median(run.get(name, 0) for run in steps[kind]):.0f}" for name in names]
+        print(f"{kind:8s} " + ", ".join(cells))
     return 0
 
 

@@ -14,3 +14,13 @@ done
 
 # Every entry as a 32-bit RGBA image, whatever ImageMagick would pick for few colours.
 convert "${pngs[@]}" -type TrueColorAlpha -depth 8 ../windows/tavr2.ico
+
+# The web app's icons: Android's home screen and install dialogue ask for 192 and 512 pixels;
+# iPadOS and iOS put the 180-pixel Apple touch icon on a black ground where it is
+# transparent, so that one stands on white.
+for size in 192 512; do
+    mkdir -p "png/$size"
+    rsvg-convert --width "$size" --height "$size" --format png tavrin2.svg --output "png/$size/tavrin2.png"
+done
+mkdir -p png/180
+rsvg-convert --width 180 --height 180 --background-color white --format png tavrin2.svg --output png/180/tavrin2.png

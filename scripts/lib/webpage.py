@@ -3,6 +3,7 @@
 # window read back as a person sees it, through screenshots and OCR.
 import functools
 import http.server
+import io
 import os
 import subprocess
 import tempfile
@@ -35,11 +36,15 @@ class StepTimeout(Exception):
 
 
 class PageServer:
-    """A static web server of a folder on 127.0.0.1, with a note of every path it was asked for."""
+    """A static web server of a folder on 127.0.0.1, with a note of every path it was asked for.
+    answers maps a path to (status, content type, body) served in place of the file there, as a
+    network's login page answers every request. A port given again serves the same origin anew
+    after close()."""
 
-    def __init__(self, root):
+    def __init__(self, root, port=0, answers=None):
         self.root = root
         self.requests = []
+        self.answers = answers if answers is not None else {}
         server = self
 
         class Handler(http.server.SimpleHTTPRequestHandler):
@@ -48,6 +53,14 @@ class PageServer:
 
             def send_head(self):
                 path = urllib.parse.urlsplit(self.path).path
+                if path in server.answers:
+                    status, content_type, body = server.answers[path]
+                    self.send_response(status)
+                    self.send_header("Content-Type", content_type)
+                    self.send_header("Content-Length", str(len(body)))
+                    self.end_headers()
+                    server.requests.append((path, status))
+                    return io.BytesIO(body)
                 result = super().send_head()
                 server.requests.append((path, self._status))
                 return result
@@ -60,7 +73,7 @@ class PageServer:
         Handler.extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
                                       **{".wasm": "application/wasm", ".js": "text/javascript"})
         self._httpd = http.server.ThreadingHTTPServer(
-            ("127.0.0.1", 0), functools.partial(Handler, directory=root))
+            ("127.0.0.1", port), functools.partial(Handler, directory=root))
         self.port = self._httpd.server_address[1]
         self._thread = threading.Thread(target=self._httpd.serve_forever, daemon=True)
         self._thread.start()
@@ -85,8 +98,9 @@ def deadline_wait(what, seconds, probe, interval=0.1):
         time.sleep(interval)
 
 
-def start_browser(engine, touch=False):
-    """A WebDriver session of 'chromium' (headless) or 'webkitgtk' (needs a display: Xvfb)."""
+def start_browser(engine, touch=False, arguments=()):
+    """A WebDriver session of 'chromium' (headless) or 'webkitgtk' (needs a display: Xvfb);
+    arguments go to Chromium's command line."""
     RemoteConnection.set_timeout(COMMAND_TIMEOUT_SECONDS)
     if engine == "chromium":
         options = webdriver.ChromeOptions()
@@ -94,7 +108,7 @@ def start_browser(engine, touch=False):
         for argument in ("--headless=new", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox",
                          f"--window-size={WINDOW_SIZE[0]},{WINDOW_SIZE[1]}", "--hide-scrollbars",
                          "--disable-background-networking", "--no-first-run",
-                         "--force-device-scale-factor=1"):
+                         "--force-device-scale-factor=1") + tuple(arguments):
             options.add_argument(argument)
         # Chromium's sandbox refuses to start as root; a user's run keeps it.
         if os.geteuid() == 0:
@@ -123,6 +137,23 @@ def webkit_browser():
         if os.path.exists(path):
             return path
     raise FileNotFoundError("WebKitGTK's MiniBrowser is not installed")
+
+
+# What the console shows that is not the page's: the browser's own line for a request that failed
+# (a list the server does not have, a server that is gone) and the GPU driver's notes on the
+# screenshots' read-back.
+NOT_THE_PAGES = ("network", "rendering")
+
+
+def console_lines(driver):
+    """The page's console lines of level warning and error, without the browser's own (Chromium
+    only: None in WebKitGTK, whose driver keeps no log)."""
+    try:
+        entries = driver.get_log("browser")
+    except Exception:
+        return None
+    return [entry["message"] for entry in entries
+            if entry.get("level") in ("SEVERE", "WARNING") and entry.get("source") not in NOT_THE_PAGES]
 
 
 def console_errors(driver):

@@ -2,7 +2,8 @@
 # CI stage: the quiz in the browser. The layers without a window (toolkit, data, quiz) built
 # with emscripten and their tests run under node; the page built with the Qt for the browser
 # (scripts/build-web.sh, the Qt cached) and driven in headless Chromium and in WebKitGTK under
-# Xvfb, served from 127.0.0.1. The page and its ZIP are left in build-web/.
+# Xvfb, served from 127.0.0.1: the desktop cases, the phone screens, offline play and the
+# web app. The page and its ZIP are left in build-web/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 checkout=$(pwd)
@@ -38,10 +39,22 @@ the_page() {
         ls -l "$build"/Tavrin2-*-web.zip
 }
 
+# The next release of the same page for the offline cases: another build identifier, made by
+# the page's own script from the module with one line more.
+next_release() {
+    local module=$scratch/next-module
+    mkdir -p "$module" && cp "$page/tavr2.wasm" "$module/" &&
+        { cat "$page/tavr2.js" && echo "// the next release"; } >"$module/tavr2.js" &&
+        cmake -DMODULE="$module/tavr2.js" -DPAGE_DIR="$scratch/next" -DTEMPLATE=packaging/web/index.html.in \
+            -DTEXTS=app/texts.h -P packaging/web/page.cmake &&
+        cp "$page/tavr2.dat" "$scratch/next/"
+}
+
 step "the layers for the browser, tested under node" layers_for_the_browser || status=1
 step "building the page" the_page || status=1
 page=$build/web
 [[ -f $page/index.html ]] || exit 1
+step "the next release of the page" next_release || status=1
 rm -rf "$keep"
 step "the page in Chromium" tally_checks timeout "$page_test_seconds" /usr/bin/python3 tests/web/page_test.py --engine chromium \
     --page "$page" --teacher-list "$scratch/teacher.dat" --keep "$keep" || status=1
@@ -49,5 +62,16 @@ step "the page in Chromium" tally_checks timeout "$page_test_seconds" /usr/bin/p
 step "the page in WebKitGTK" tally_checks timeout "$page_test_seconds" xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 \
     tests/web/page_test.py --engine webkitgtk --page "$page" --teacher-list "$scratch/teacher.dat" \
     --keep "$keep" || status=1
+step "the page on phones in Chromium" tally_checks /usr/bin/python3 tests/web/phone_test.py --engine chromium \
+    --page "$page" --teacher-list "$scratch/teacher.dat" --keep "$keep" || status=1
+step "the page on phones' sizes in WebKitGTK" tally_checks xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 \
+    tests/web/phone_test.py --engine webkitgtk --page "$page" --teacher-list "$scratch/teacher.dat" \
+    --keep "$keep" || status=1
+step "the page offline and as a web app in Chromium" tally_checks /usr/bin/python3 tests/web/offline_test.py \
+    --engine chromium --page "$page" --next-release "$scratch/next" --teacher-list "$scratch/teacher.dat" \
+    --keep "$keep" || status=1
+step "the page offline in WebKitGTK" tally_checks xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 \
+    tests/web/offline_test.py --engine webkitgtk --page "$page" --next-release "$scratch/next" \
+    --teacher-list "$scratch/teacher.dat" --keep "$keep" || status=1
 [[ -d $keep ]] && echo "Screenshots of the failed cases: $keep"
 exit "$status"

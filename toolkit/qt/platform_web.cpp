@@ -1,12 +1,18 @@
 #include "toolkit/qt/platform.h"
 
+#include "toolkit/qt/errorbox.h"
+
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
+#include <QScreen>
 #include <QWidget>
 
 #include <emscripten/emscripten.h>
+#include <emscripten/val.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace toolkit {
 
@@ -16,6 +22,42 @@ namespace {
 // a file that does not exist.
 constexpr const char* kPageProgramName = "tavr2";
 constexpr int kIconSizes[] = {16, 32, 64};
+
+// The page scales the window down where the browser shows less than all of it (a phone): it
+// learns the window's size from here. A new scale is a new device pixel ratio, which Qt 6.4
+// applies only to what it paints next, so every window is painted anew.
+class TPageFit final : public QObject {
+public:
+    explicit TPageFit(QWidget* window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+        QObject::connect(QGuiApplication::primaryScreen(), &QScreen::geometryChanged, this, Guarded([] {
+            for (QWidget* shown : QApplication::topLevelWidgets())
+                shown->update();
+        }));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Resize)
+            Guard([this] { TellPage(); });
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // Qt shows every window full screen in the browser: the window's own size, which its
+    // controls fill, is its normal geometry.
+    void TellPage() const
+    {
+        emscripten::val page = emscripten::val::global("tavr2Page");
+        const QSize size = m_window->normalGeometry().size();
+        if (page.typeOf().as<std::string>() == "object" && !size.isEmpty())
+            page.call<void>("fitWindow", size.width(), size.height());
+    }
+
+    QWidget* m_window;
+};
 
 }  // namespace
 
@@ -31,6 +73,7 @@ void PlaceMainWindow(QWidget& window, const QPoint&)
 {
     window.setWindowFlag(Qt::FramelessWindowHint);
     window.move(0, 0);
+    new TPageFit(&window);
 }
 
 std::string ProgramName() { return kPageProgramName; }
