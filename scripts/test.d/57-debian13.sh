@@ -45,6 +45,8 @@ mkdir -p "$cache"
 scratch=$(mktemp -d "$cache/.debian-$codename-run.XXXXXX")
 root=$scratch/root
 trap 'chroot_remove_folder "$scratch" || true' EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
 
 # The lock keeps two runs from making the system, or filing its packages, at once.
 cache_lock() {
@@ -63,10 +65,11 @@ make_base() {
             exit 0
         fi
         fresh=$(mktemp -d "$cache/.debootstrap-$codename.XXXXXX")
-        # debootstrap mounts proc and sys in the new system, and may leave them after a failure.
+        # debootstrap mounts proc and sys in the new system: in a mount namespace of its own,
+        # which ends with it, and they are looked for again before the folder goes.
         trap 'chroot_remove_folder "$fresh"' EXIT
         echo "debootstrap --variant=minbase $codename from $mirror"
-        if ! debootstrap --variant=minbase "$codename" "$fresh/root" "$mirror" >"$fresh/debootstrap.log" 2>&1; then
+        if ! unshare --mount --propagation private debootstrap --variant=minbase "$codename" "$fresh/root" "$mirror" >"$fresh/debootstrap.log" 2>&1; then
             tail -n 30 "$fresh/debootstrap.log"
             exit 1
         fi
