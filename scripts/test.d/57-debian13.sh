@@ -8,8 +8,9 @@
 # The system is cached in ${XDG_CACHE_HOME:-~/.cache}/tavr2 and made anew when a week old,
 # with the packages that its apt downloaded. Each run unpacks a copy into a scratch folder of
 # its own; what it mounts there (proc, a small /dev) lives in a mount namespace of its own and
-# ends with it (scripts/lib/chroot.sh). Nothing of the host's apt set-up changes. Needs root for
-# the chroot; without it the stage is skipped. The inner run's logs go to build/logs/debian13/.
+# ends with it (scripts/lib/chroot.sh). The host's /etc/apt is checked to be as it was. Needs
+# root for the chroot; without it the stage is skipped. The inner run's logs go to
+# build/logs/debian13/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/tally.sh
@@ -29,7 +30,7 @@ say() { echo "57-debian13: $*"; }
 
 if ((EUID != 0)); then
     echo "not root: $release cannot be made in a chroot here"
-    skip 2 "needs root"
+    skip 3 "needs root"
     exit 0
 fi
 for tool in debootstrap unshare chroot tar git; do
@@ -189,6 +190,12 @@ if [[ -z $package ]]; then
     package=$(ls build/tavrin2_*_amd64.deb | head -n 1)
 fi
 
+# The host's apt set-up, which nothing here may change.
+apt_snapshot() {
+    (cd /etc/apt && find . -printf '%y %m %u:%g %s %T@ %p\n' | LC_ALL=C sort && find . -type f -exec sha256sum {} + | LC_ALL=C sort)
+}
+apt_snapshot >"$scratch/apt-before"
+
 status=0
 cache_lock
 step "making a minimal $release, or taking the cached one" make_base || { tally 0 1; exit 1; }
@@ -199,6 +206,15 @@ step "the package $(basename "$package") installed and started in $release" chec
 cache_lock
 keep_debs
 cache_unlock
+apt_snapshot >"$scratch/apt-after"
+if cmp -s "$scratch/apt-before" "$scratch/apt-after"; then
+    echo "ok: the host's /etc/apt is as it was"
+    tally 1 0
+else
+    diff "$scratch/apt-before" "$scratch/apt-after" | report_failure "the host's /etc/apt changed"
+    tally 0 1
+    status=1
+fi
 echo "$release: the inner run's summary"
 sed -n '/^== summary/,$p' "$scratch/test.log"
 exit "$status"
