@@ -22,6 +22,8 @@ neutral_prefix=/opt/tavr2/qt-wasm
 neutral_source=/opt/tavr2/qt-wasm-source
 neutral_build=/opt/tavr2/qt-wasm-build
 toolchain_file=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+# The emscripten that the patches of patches_dir were made for.
+debian12_emscripten=3.1.6
 # Qt's parallel link steps each take a lot of memory.
 max_jobs=8
 
@@ -57,6 +59,10 @@ emscripten_upstream=${emscripten_upstream%%+*}
 binaryen_version=$(dpkg-query -W -f='${Version}' binaryen)
 patches=("$patches_dir"/*.patch)
 [[ -f ${patches[0]} ]] || { say "no patches in $patches_dir"; exit 1; }
+# An emscripten newer than Debian 12's needs more of them, each with its reason.
+if dpkg --compare-versions "$emscripten_upstream" gt "$debian12_emscripten"; then
+    patches+=("$patches_dir-newer-emscripten"/*.patch)
+fi
 
 # Any change of source, compiler, options or patches names a new Qt.
 options_hash=$(printf '%s\n' "$qt_version" "$emscripten_version" "$binaryen_version" \
