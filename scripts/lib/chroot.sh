@@ -96,7 +96,8 @@ chroot_run() {
         }
         trap unmount EXIT
         mount -t proc proc "$root/proc"
-        mount -t tmpfs -o mode=755,size=16m,nosuid tmpfs "$root/dev"
+        # A limit, not memory taken: the browsers keep their shared memory there too.
+        mount -t tmpfs -o mode=755,size=1g,nosuid tmpfs "$root/dev"
         for node in "null 1 3" "zero 1 5" "full 1 7" "random 1 8" "urandom 1 9" "tty 5 0"; do
             read -r name major minor <<<"$node"
             mknod -m 666 "$root/dev/$name" c "$major" "$minor"
