@@ -67,6 +67,17 @@ void BM_PlainRead(benchmark::State& state)
 BENCHMARK(BM_ReadLocals)->ArgsProduct({{std::begin(kSizes), std::end(kSizes)}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainRead)->ArgsProduct({{std::begin(kSizes), std::end(kSizes)}})->Unit(benchmark::kMicrosecond);
 
+// Whether the run ended in an error: the library's 1.8 (Debian 13) says so in `skipped`,
+// where 1.7 (Debian 12) had `error_occurred`.
+template <class TRun>
+bool Failed(const TRun& run)
+{
+    if constexpr (requires { run.error_occurred; })
+        return run.error_occurred;
+    else
+        return static_cast<int>(run.skipped) != 0;
+}
+
 // The console report, and then ReadLocals over the floor at each size. With repetitions the
 // medians are compared, otherwise the single runs.
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -78,7 +89,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred)
+            if (Failed(run))
                 continue;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Iteration && run.repetitions > 1)

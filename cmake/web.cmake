@@ -31,6 +31,3 @@ function(tavr2_web_program target)
     set_target_properties(${target} PROPERTIES
         QT_WASM_EXTRA_EXPORTED_METHODS "FS,addRunDependency,removeRunDependency")
 endfunction()
-
-# The same sources give the same page wherever the checkout and the build lie.
-add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=/tavrin2 -ffile-prefix-map=${PROJECT_BINARY_DIR}=/tavrin2-build)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds a static Qt for the browser (WebAssembly, no threads) from Debian's own qt6-base
-# source (the version of the host Qt, Debian's patches and ours applied) with Debian's
-# emscripten, into a cache folder outside the checkout, and prints that Qt's folder as its
+# Builds a static Qt for the browser (WebAssembly, no threads) from Debian 12's qt6-base
+# source on any release (scripts/lib/qt-source.sh; Debian's patches and ours applied) with
+# Debian's emscripten, into a cache folder outside the checkout, and prints that Qt's folder as its
 # last line. A Qt already there is reused.
 #
 # Usage: scripts/build-qt-wasm.sh
@@ -22,9 +22,18 @@ neutral_prefix=/opt/tavr2/qt-wasm
 neutral_source=/opt/tavr2/qt-wasm-source
 neutral_build=/opt/tavr2/qt-wasm-build
 toolchain_file=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+# The emscripten that the patches of patches_dir were made for.
+debian12_emscripten=3.1.6
 # Qt's parallel link steps each take a lot of memory.
 max_jobs=8
 
+say() { echo "build-qt-wasm: $*" >&2; }
+source "$root/scripts/lib/qt-build.sh"
+
+qt_build_need emcc em++ wasm-opt node cmake ninja perl dpkg-source patch
+jobs=$(nproc)
+((jobs <= max_jobs)) || jobs=$max_jobs
+qt_build_source_and_host
 # The Qt modules and plugins the quiz needs, and nothing else. No threads, so any static web
 # server will do (threads would need cross-origin isolation headers). The second group are
 # parts that the widgets the quiz uses would pull into the page although it never uses them:
@@ -38,44 +47,29 @@ qt_configure_options=(
     -no-feature-sql -no-feature-network -no-feature-xml -no-feature-printsupport
     -no-feature-concurrent
     -qt-zlib -qt-pcre -qt-libpng -no-libjpeg -qt-freetype -qt-harfbuzz
-    -qt-host-path /usr
+    -qt-host-path "$qt_host"
     -no-feature-movie -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
     -no-feature-textodfwriter -no-feature-style-stylesheet -no-feature-gif -no-feature-ico
     -no-feature-effects -no-feature-graphicsview
 )
-
-say() { echo "build-qt-wasm: $*" >&2; }
-
-for tool in emcc em++ wasm-opt node cmake ninja perl dpkg-source patch; do
-    command -v "$tool" >/dev/null || { say "$tool is missing (see scripts/setup.sh)"; exit 1; }
-done
-qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null) \
-    || { say "the host Qt (qt6-base-dev) is missing"; exit 1; }
-qt_upstream=${qt_version%%+*}
 emscripten_version=$(dpkg-query -W -f='${Version}' emscripten)
 emscripten_upstream=${emscripten_version%%~*}
 emscripten_upstream=${emscripten_upstream%%-*}
+emscripten_upstream=${emscripten_upstream%%+*}
 binaryen_version=$(dpkg-query -W -f='${Version}' binaryen)
 patches=("$patches_dir"/*.patch)
 [[ -f ${patches[0]} ]] || { say "no patches in $patches_dir"; exit 1; }
+# An emscripten newer than Debian 12's needs more of them, each with its reason.
+if dpkg --compare-versions "$emscripten_upstream" gt "$debian12_emscripten"; then
+    patches+=("$patches_dir-newer-emscripten"/*.patch)
+fi
 
 # Any change of source, compiler, options or patches names a new Qt.
 options_hash=$(printf '%s\n' "$qt_version" "$emscripten_version" "$binaryen_version" \
         "${qt_configure_options[@]}" "$neutral_prefix" "$neutral_source" "$neutral_build" \
     | cat - "${patches[@]}" | sha256sum | cut -c1-12)
-cache_root=$(qt_cache_root)
-name=qt-$qt_upstream-wasm-emscripten$emscripten_upstream-$options_hash
-prefix=$cache_root/$name
-qt_cache_lock "$name"
-if [[ -f $prefix/lib/cmake/Qt6/Qt6Config.cmake && -f $prefix/emsdk/.emscripten ]]; then
-    say "reusing $prefix"
-    echo "$prefix"
-    exit 0
-fi
-
-started=$SECONDS
-work=$(mktemp -d "$cache_root/.build-$name.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+qt_build_begin "qt-$qt_upstream-wasm-emscripten$emscripten_upstream-$options_hash" \
+    lib/cmake/Qt6/Qt6Config.cmake emsdk/.emscripten
 
 # Qt's wasm CMake wants an Emscripten SDK folder: a .emscripten that names the emscripten
 # folder inside it, and that folder. Debian's emscripten is spread over /usr/share/emscripten
@@ -94,61 +88,40 @@ export EMSDK=$work/emsdk
 # emcc's optimising link runs JavaScript tools that need Debian's node modules (acorn).
 export NODE_PATH=/usr/share/nodejs
 
-qt_source_unpack "$qt_version" "$work/src" || exit 1
-for patch_file in "${patches[@]}"; do
-    patch -d "$work/src" -p1 --forward --quiet <"$patch_file" \
-        || { say "cannot apply $(basename "$patch_file")"; exit 1; }
-    say "applied $(basename "$patch_file")"
-done
-[[ -f $work/src/src/3rdparty/freetype/include/ft2build.h ]] \
-    || { say "the source has no bundled FreeType"; exit 1; }
-
-mkdir "$work/build"
+qt_build_unpack "${patches[@]}"
 prefix_maps="-ffile-prefix-map=$work/src=$neutral_source -ffile-prefix-map=$work/build=$neutral_build"
 export CFLAGS=$prefix_maps CXXFLAGS=$prefix_maps
 # Qt's own configure line, written down for anyone who builds it by hand.
 configure=("$work/src/configure" -prefix "$neutral_prefix" "${qt_configure_options[@]}"
     -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain_file"
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
+    -DQT_HOST_PATH_CMAKE_DIR="$qt_host_cmake_dir")
 (cd "$work/build" && printf '%q ' "${configure[@]}" \
-    | sed -e "s|$work/src|<source>|g" >configure-line.txt)
-say "configuring: ${configure[*]}"
-configure_started=$SECONDS
-(cd "$work/build" && "${configure[@]}" >configure.log 2>&1) \
-    || { tail -n 40 "$work/build/configure.log" >&2; say "configure failed"; exit 1; }
-jobs=$(nproc)
-((jobs <= max_jobs)) || jobs=$max_jobs
-say "configured in $((SECONDS - configure_started)) s; building with $jobs jobs"
-build_started=$SECONDS
-if ! cmake --build "$work/build" --parallel "$jobs" >"$work/build/build.log" 2>&1; then
-    grep -A12 -m3 '^FAILED:' "$work/build/build.log" >&2 || tail -n 40 "$work/build/build.log" >&2
-    cp "$work/build/build.log" "$cache_root/$name-failed-build.log"
-    say "build failed; its log is $cache_root/$name-failed-build.log"
-    exit 1
-fi
-say "built in $((SECONDS - build_started)) s"
-# Installed beside the cache and moved into place whole: a half-installed Qt is never taken
-# for a finished one.
-staging=$work/install
-cmake --install "$work/build" --prefix "$staging" >/dev/null
-cp "$work/build/configure-line.txt" "$staging/configure-line.txt"
+    | sed "${qt_host_named[@]}" -e "s|$work/src|<source>|g" >configure-line.txt)
+qt_build_compile "$jobs" "${configure[@]}"
+qt_build_install
 mkdir "$staging/patches"
 cp "${patches[@]}" "$staging/patches/"
 make_emsdk "$staging/emsdk"
-# The licences of Qt and the code it bundles, which go with every copy of the page.
-qt_licenses_collect "$work/src" "$qt_version" "$staging/licenses"
 # qmake's files (.pri, .prl) name the source and build folders, which the compiler's prefix
 # map does not reach; CMake's files are relative already. No path of this machine may remain.
-grep -rlF -e "$work" "$staging" 2>/dev/null | while read -r file; do
+# The list is read first: a search that finds nothing is no error.
+named=0
+grep -rlF -e "$work" "$staging" >"$work/named.txt" 2>/dev/null || named=$?
+((named <= 1)) || { say "cannot search $staging for the build's folders"; exit 1; }
+while read -r file; do
     sed -i -e "s|$work/src|$neutral_source|g" -e "s|$work/build|$neutral_build|g" "$file"
-done
-if grep -rlF -e "$work" -e "$cache_root" "$staging" >"$work/leaks.txt" 2>/dev/null; then
+done <"$work/named.txt"
+# The host tools' folder, where they are built here, stays: a project built against this Qt
+# runs them.
+allowed=$work
+[[ $qt_host == /usr ]] || allowed=$qt_host
+{
+    grep -rlF -e "$work" "$staging" 2>/dev/null || true
+    grep -rF -e "$cache_root" "$staging" 2>/dev/null | grep -vF -e "$allowed" | cut -d: -f1 || true
+} | sort -u >"$work/leaks.txt"
+if [[ -s $work/leaks.txt ]]; then
     say "these files name the build's own folders:"
     head -n 20 "$work/leaks.txt" >&2
     exit 1
 fi
-rm -rf "$prefix"
-mv "$staging" "$prefix"
-say "Qt for the browser ready in $prefix after $((SECONDS - started)) s" \
-    "(configure $((build_started - configure_started)) s, build $((SECONDS - build_started)) s)"
-echo "$prefix"
+qt_build_finish "Qt for the browser"

@@ -11,13 +11,16 @@ source scripts/lib/progress.sh
 # What the program needs to be built and started.
 program_packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core)
 # What the tests need besides.
-test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb x11-utils imagemagick
+# libclang-rt-dev is the clang runtime of the release's own clang, whichever version that is.
+test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-dev xvfb x11-utils imagemagick
                librsvg2-bin desktop-file-utils appstream dpkg-dev file libxml2-utils xdotool
                g++-mingw-w64-x86-64-posix wine64 googletest lintian man-db
                nsis fonts-wine unzip qt6-base-dev-tools
                emscripten binaryen chromium chromium-driver python3-selenium tesseract-ocr
-               tesseract-ocr-ltz webkit2gtk-driver xauth diffoscope)
+               tesseract-ocr-ltz webkit2gtk-driver xauth diffoscope debootstrap)
 
+# The Debian releases whose package lists these are.
+supported_releases="Debian 12 (bookworm) and Debian 13 (trixie)"
 # Another apt-get may be at work on a developer's machine.
 apt_lock_wait=300
 apt_log_lines=40
@@ -28,6 +31,17 @@ if [[ "${1:-}" == "--tests" ]]; then
     tests=ON
     packages+=("${test_packages[@]}")
 fi
+
+# Another release may well have every package: it is named, and tried all the same.
+os_release=${TAVR2_OS_RELEASE:-/etc/os-release}
+os_field() { { sed -n "s/^$1=//p" "$os_release" 2>/dev/null || true; } | tr -d "\"'" | head -n 1; }
+case $(os_field ID)-$(os_field VERSION_ID) in
+    debian-12 | debian-13) ;;
+    *)
+        release_name=$(os_field PRETTY_NAME)
+        echo "setup.sh: this is ${release_name:-a system without $os_release}; supported are $supported_releases, but setup tries all the same" >&2
+        ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -5,6 +5,11 @@
 # It also collects the licences that go with a Qt built from that source.
 # Source this file; it needs `say` to be defined.
 
+# The Qt that the Windows programs and the page are built from, on any release: Debian 12's,
+# from Debian 12's source index. Another release reaches that index on its own mirror.
+qt_source_release=bookworm
+qt_source_version=6.4.2+dfsg-10
+
 # The cache of every build script: ${XDG_CACHE_HOME:-~/.cache}/tavr2.
 qt_cache_root() { echo "${XDG_CACHE_HOME:-$HOME/.cache}/tavr2"; }
 
@@ -19,12 +24,13 @@ qt_cache_lock() {
     flock 9
 }
 
-# deb822 stanzas of this release's deb entries, turned into deb-src; comment lines dropped.
+# deb822 stanzas of this release's (CODENAME's) deb entries, turned into deb-src of the source
+# release's suites; comment lines dropped.
 _qt_source_stanzas() {
     local codename=$1 file
     for file in /etc/apt/sources.list.d/*.sources; do
         [[ -f $file && $(basename "$file") != tavr2-deb-src.sources ]] && cat "$file" && echo
-    done | awk -v codename="$codename" '
+    done | awk -v codename="$codename" -v release="$qt_source_release" '
         BEGIN { RS = ""; FS = "\n" }
         {
             stanza = ""; is_deb = 0; ours = 0; enabled = 1
@@ -32,7 +38,10 @@ _qt_source_stanzas() {
                 line = $i
                 if (line ~ /^#/) continue
                 if (line ~ /^Types:/) { is_deb = (line ~ /[ \t]deb([ \t]|$)/); line = "Types: deb-src" }
-                if (line ~ /^Suites:/ && line ~ ("[ \t]" codename "([ \t-]|$)")) ours = 1
+                if (line ~ /^Suites:/ && line ~ ("[ \t]" codename "([ \t-]|$)")) {
+                    ours = 1
+                    gsub("[ \t]" codename, " " release, line)
+                }
                 if (line ~ /^Enabled:[ \t]*no/) enabled = 0
                 stanza = stanza line "\n"
             }
@@ -40,13 +49,13 @@ _qt_source_stanzas() {
         }'
 }
 
-# One-line entries of this release, as deb-src.
+# One-line entries of this release (CODENAME), as deb-src of the source release's suites.
 _qt_source_lines() {
     local codename=$1 file
     for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
         [[ -f $file && $(basename "$file") != tavr2-deb-src.list ]] && cat "$file"
-    done | awk -v codename="$codename" \
-        '$1 == "deb" && $0 ~ ("[ \t]" codename "(-[a-z]+)?[ \t]") { $1 = "deb-src"; print }'
+    done | awk -v codename="$codename" -v release="$qt_source_release" \
+        '$1 == "deb" && $0 ~ ("[ \t]" codename "(-[a-z]+)?[ \t]") { $1 = "deb-src"; gsub("[ \t]" codename, " " release); print }'
 }
 
 # Earlier versions of the build scripts added a deb-src entry of their own under /etc/apt;
@@ -88,9 +97,24 @@ CONF
     echo "$apt/apt.conf"
 }
 
+# _qt_source_locked VERSION COMMAND...: runs COMMAND holding the lock of qt6-base VERSION's
+# cached source. The Windows and the browser Qt have locks of their own, and a build of each
+# at once must not replace the source that the other is still unpacking.
+_qt_source_locked() {
+    local lock status=0
+    mkdir -p "$(qt_cache_root)"
+    exec {lock}>"$(qt_source_folder "$1").lock"
+    flock "$lock"
+    "${@:2}" || status=$?
+    exec {lock}>&-
+    return "$status"
+}
+
 # Fetches the source package of qt6-base VERSION into the cache, unless it is there, and
 # prints its folder. apt has checked every file against the archive's signed index.
-qt_source_fetch() {
+qt_source_fetch() { _qt_source_locked "$1" _qt_source_fetch "$1"; }
+
+_qt_source_fetch() {
     local version=$1 folder work config
     folder=$(qt_source_folder "$version")
     _qt_source_forget_system_entry
@@ -132,9 +156,11 @@ qt_source_fetch() {
 }
 
 # Unpacks the cached source of qt6-base VERSION, Debian's patches applied, into DEST.
-qt_source_unpack() {
+qt_source_unpack() { _qt_source_locked "$1" _qt_source_unpack "$1" "$2"; }
+
+_qt_source_unpack() {
     local version=$1 dest=$2 folder log
-    folder=$(qt_source_fetch "$version") || return 1
+    folder=$(_qt_source_fetch "$version") || return 1
     log=$(mktemp)
     # apt has checked the files against the archive's signed index; dpkg-source would also like
     # the uploader's key, which only the debian-keyring package has, and says so in its log.

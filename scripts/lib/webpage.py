@@ -3,6 +3,7 @@
 # window read back as a person sees it, through screenshots and OCR.
 import functools
 import http.server
+import inspect
 import io
 import os
 import subprocess
@@ -17,6 +18,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.chrome.service import Service as ChromeService
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.remote.remote_connection import RemoteConnection
+from selenium.webdriver.webkitgtk.service import Service as WebKitGTKService
 
 # Every WebDriver command gives up after this long: a page that hangs must not hang the run.
 COMMAND_TIMEOUT_SECONDS = 60
@@ -29,6 +31,7 @@ OCR_READINGS = (("ltz", 300), ("eng", 300), ("ltz", 400), ("eng", 400))
 # reading of the whole page took 51 s with them and 0.4 s with one thread.
 OCR_ENVIRONMENT = dict(os.environ, OMP_THREAD_LIMIT="1")
 WINDOW_SIZE = (1024, 768)
+WEBKIT_DRIVER = "/usr/bin/WebKitWebDriver"
 
 
 class StepTimeout(Exception):
@@ -122,7 +125,12 @@ def start_browser(engine, touch=False, arguments=()):
         options = webdriver.WebKitGTKOptions()
         options.binary_location = webkit_browser()
         options.add_argument("--automation")
-        driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver", options=options)
+        # Selenium 4.8 (Debian 12) takes the driver's path itself, later ones only in a Service.
+        if "service" in inspect.signature(webdriver.WebKitGTK.__init__).parameters:
+            service = WebKitGTKService(executable_path=WEBKIT_DRIVER)
+            driver = webdriver.WebKitGTK(service=service, options=options)
+        else:
+            driver = webdriver.WebKitGTK(executable_path=WEBKIT_DRIVER, options=options)
         driver.set_window_size(*WINDOW_SIZE)
     else:
         raise ValueError(f"no such browser engine: {engine}")

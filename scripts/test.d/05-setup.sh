@@ -187,7 +187,7 @@ run_script() {
     [[ $who == user ]] && as=("${as_other[@]}")
     # Nothing of this run's own: its progress and counts are not the case's.
     command=(env -i PATH="$work/bin" HOME="$work/tmp" TMPDIR="$work/tmp" LANG=C.UTF-8 TAVR2_STATE="$work/state"
-             TAVR2_SUDO_REFRESH=1 bash "$work/tree/scripts/$script" "$@")
+             TAVR2_SUDO_REFRESH=1 TAVR2_OS_RELEASE="$work/os-release" bash "$work/tree/scripts/$script" "$@")
     status=0
     if [[ $terminal == tty ]]; then
         output=$(printf '%s\n' "$password" |
@@ -214,10 +214,19 @@ cases=(
     "apt-get fails: its errors shown, no build|user|nopasswd|none|fonts-dejavu-core||yes|1|apt-get sudo update;apt-get sudo install fonts-dejavu-core|E: Unable to locate package fonts-dejavu-core;E: Package fonts-dejavu-core has no installation candidate"
 )
 
-# Fresh state for a case: the packages missing, sudo's mode (absent: no sudo at all) and
-# whether apt-get fails.
+# The os-release file of the system that the cases run on, Debian 12's unless a case says.
+debian12_release='PRETTY_NAME="Debian GNU/Linux 12 (bookworm)"
+NAME="Debian GNU/Linux"
+VERSION_ID="12"
+VERSION_CODENAME=bookworm
+ID=debian'
+
+# Fresh state for a case: the packages missing, sudo's mode (absent: no sudo at all), whether
+# apt-get fails and the system's os-release.
 prepare() {
     local missing=$1 sudo=$2 apt_fails=$3
+    printf '%s\n' "${4:-$debian12_release}" >"$work/os-release"
+    chmod 644 "$work/os-release"
     rm -f "$work/state"/*
     printf '%s\n' $missing >"$work/state/missing"
     : >"$work/state/calls"
@@ -256,6 +265,46 @@ for row in "${cases[@]}"; do
     IFS=';' read -ra want_lines <<<"$want_line"
     for line in "${want_lines[@]}"; do has_line "$line" || problems+=("no line \"$line\""); done
     case_result "setup.sh: $name" "${problems[@]}"
+done
+
+# The release that setup.sh runs on: name | the os-release file | whether it says which
+# releases are supported. It goes on all the same: installs what is missing and builds.
+supported_line="supported are Debian 12 (bookworm) and Debian 13 (trixie), but setup tries all the same"
+release_cases=(
+    "Debian 12|$debian12_release|"
+    "Debian 13|PRETTY_NAME=\"Debian GNU/Linux 13 (trixie)\"
+VERSION_ID=\"13\"
+VERSION_CODENAME=trixie
+ID=debian|"
+    "Debian's testing, which has no version|PRETTY_NAME=\"Debian GNU/Linux forky/sid\"
+VERSION_CODENAME=forky
+ID=debian|setup.sh: this is Debian GNU/Linux forky/sid; $supported_line"
+    "Ubuntu 24.04|PRETTY_NAME=\"Ubuntu 24.04.1 LTS\"
+VERSION_ID=\"24.04\"
+ID=ubuntu
+ID_LIKE=debian|setup.sh: this is Ubuntu 24.04.1 LTS; $supported_line"
+    "Debian 11|PRETTY_NAME='Debian GNU/Linux 11 (bullseye)'
+VERSION_ID='11'
+ID=debian|setup.sh: this is Debian GNU/Linux 11 (bullseye); $supported_line"
+    "no os-release at all||setup.sh: this is a system without $work/os-release; $supported_line"
+)
+for row in "${release_cases[@]}"; do
+    IFS='|' read -r -d '' name os_release want_line <<<"$row" || true
+    want_line=${want_line%$'\n'}
+    prepare "cmake" nopasswd "" "$os_release"
+    [[ -n $os_release ]] || rm -f "$work/os-release"
+    run_script user none setup.sh
+    calls=$(paste -sd ';' "$work/state/calls")
+    problems=()
+    ((status == 0)) || problems+=("exit status $status, not 0")
+    [[ $calls == "apt-get sudo update;apt-get sudo install cmake;cmake configure TAVR2_TESTS=OFF;cmake build" ]] ||
+        problems+=("calls [$calls]: not an install and a build")
+    if [[ -n $want_line ]]; then
+        has_line "$want_line" || problems+=("no line \"$want_line\"")
+    elif grep -q "supported are" <<<"$output"; then
+        problems+=("it says which releases are supported")
+    fi
+    case_result "setup.sh on $name" "${problems[@]}"
 done
 
 no_terminal_line="test.sh: not root, and without a terminal sudo cannot say whether it wants a password or does not let this user in: skipping what needs root (the stand-in's check)"

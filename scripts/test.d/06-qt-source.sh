@@ -10,7 +10,8 @@ source scripts/lib/tally.sh
 
 user=tavr2-nr-$$
 old_entry=/etc/apt/sources.list.d/tavr2-deb-src.sources
-version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+# The one that the Qts for Windows and the browser are built from, on any release.
+version=$(source scripts/lib/qt-source.sh && echo "$qt_source_version")
 
 # In /tmp whatever TMPDIR says: the user must be able to enter it.
 work=$(mktemp -d /tmp/tavr2-qt-source.XXXXXX)
@@ -53,7 +54,9 @@ fetched_problems() {
     # The files and checksums that the .dsc lists; apt has checked the .dsc's signature.
     (cd "$folder" && awk '/^Checksums-Sha256:/ { on = 1; next } /^[^ ]/ { on = 0 } on { print $1 "  " $3 }' qt6-base_*.dsc |
         sha256sum --check --quiet --strict) >/dev/null 2>&1 || echo "the files are not those the .dsc lists"
-    [[ $(ls -A "$cache/tavr2") == "qt6-base-source-$version" ]] || echo "the cache holds more: $(ls -A "$cache/tavr2" | paste -sd ' ')"
+    # Beside the source only its lock.
+    [[ $(ls -A "$cache/tavr2" | grep -vxF "qt6-base-source-$version.lock") == "qt6-base-source-$version" ]] ||
+        echo "the cache holds more: $(ls -A "$cache/tavr2" | paste -sd ' ')"
 }
 
 

@@ -26,6 +26,13 @@ own_folder=.local/share/tavr2
 apt_wait=(-o DPkg::Lock::Timeout=300)
 # lintian tags left in place, each with the reason; any other E: or W: tag fails the stage.
 lintian_allowed=()
+# appstreamcli's tags left in place, each with the reason; any other E:, W:, I: or P: line fails.
+# Debian 13's appstream (1.0) asks for a home page and the developer's name, which Debian 12's
+# does not; the program has no home page, and the package installs the same metainfo on both.
+appstream_allowed=(url-homepage-missing developer-info-missing)
+# lintian's summary of the same appstreamcli validate-tree, which check_validators runs itself
+# with only the tags above allowed.
+lintian_allowed+=(appstream-metadata-validation-failed)
 
 work=$(mktemp -d)
 chmod 755 "$work"
@@ -85,13 +92,22 @@ run_check() {
     progress_count "$checks_done" "$checks_total" checks
 }
 
-# Prints what the validator said and fails on anything but a clean pass.
+# Prints what the validator said and fails on anything but a clean pass, the tags of
+# appstream_allowed aside.
 validate() {
-    local output status=0
+    local output status=0 tag reported
     output=$("$@" 2>&1) || status=$?
     printf '%s\n%s\n' "$*" "${output:-(no output)}"
+    reported=$(grep -E '^[[:space:]]*[EWIP]: ' <<<"$output" || true)
+    if [[ $1 == appstreamcli ]]; then
+        for tag in "${appstream_allowed[@]}"; do
+            reported=$(grep -vE -- ": $tag( |\$)" <<<"$reported" || true)
+        done
+        # It fails on the allowed warnings too.
+        [[ -n $reported || $output != *"Validation failed"* ]] || status=0
+    fi
     ((status == 0)) || fail "$1 exited with $status"
-    if grep -Eq '^[[:space:]]*[EWIP]: ' <<<"$output" || { [[ $1 == desktop-file-validate ]] && [[ -n $output ]]; }; then
+    if [[ -n $reported ]] || { [[ $1 == desktop-file-validate ]] && [[ -n $output ]]; }; then
         fail "$1 reported issues"
     fi
 }

@@ -2,6 +2,7 @@
 #include "monkey.h"
 
 #include "boxanswerer.h"
+#include "windowtest.h"
 
 #include "app/tavr2.h"
 #include "app/texts.h"
@@ -274,8 +275,10 @@ void TMonkey::Key(Qt::Key key, const QString& text, Qt::KeyboardModifiers modifi
     if (!m_failure.empty())
         return;
     // A user clicks the window before typing if it lost the keyboard to a box that closed.
-    if (QApplication::activeWindow() != &m_w)
-        QApplication::setActiveWindow(&m_w);
+    if (QApplication::activeWindow() != &m_w && !testsupport::Activate(&m_w)) {
+        m_failure = "the window did not become active again";
+        return;
+    }
     QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), key, text, modifiers);
     Step();
 }

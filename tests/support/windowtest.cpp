@@ -8,6 +8,12 @@
 
 namespace testsupport {
 
+bool Activate(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
 void TWindowTest::Start(const std::vector<TRow>& rows) { StartOnBytes(RecordBytes(rows)); }
 
 void TWindowTest::StartOnBytes(const std::optional<std::string>& bytes)
@@ -22,8 +28,8 @@ void TWindowTest::StartOnBytes(const std::optional<std::string>& bytes)
     m_boxes = std::make_unique<TBoxAnswerer>();
     m_window = CreateMainWindow();
     m_window->show();
-    QApplication::setActiveWindow(m_window.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    ASSERT_TRUE(Activate(m_window.get())) << "the window never became the active one";
 }
 
 void TWindowTest::TearDown()

@@ -16,6 +16,10 @@ class QWidget;
 
 namespace testsupport {
 
+// Makes WINDOW the active window, as a click on it would, and waits until the platform says it
+// is; false when it never became active.
+bool Activate(QWidget* window);
+
 class TWindowTest : public ::testing::Test {
 protected:
     // Starts the window on the rows (or on the given file bytes); with no data file at
