@@ -16,7 +16,7 @@ test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb x11-u
                g++-mingw-w64-x86-64-posix wine64 googletest lintian man-db
                nsis fonts-wine unzip qt6-base-dev-tools
                emscripten binaryen chromium chromium-driver python3-selenium tesseract-ocr
-               tesseract-ocr-ltz webkit2gtk-driver xauth diffoscope)
+               tesseract-ocr-ltz webkit2gtk-driver xauth diffoscope python3-pyatspi dbus-daemon at-spi2-core)
 
 # Another apt-get may be at work on a developer's machine.
 apt_lock_wait=300
