@@ -7,7 +7,6 @@
 # Usage: accessibility_test.py --engine chromium --page FOLDER --teacher-list FILE
 #        dbus-run-session -- xvfb-run -a accessibility_test.py --engine atspi --page FOLDER
 #            --teacher-list FILE --desktop-program tavr2
-import argparse
 import collections
 import os
 import shutil
@@ -507,7 +506,6 @@ def atspi_application(name, frame_role, frame_title):
 
 
 def atspi_press(root, role, name):
-    pyatspi = atspi()
     for acc in atspi_walk(root, False):
         if acc.getRoleName() == role and atspi_name(acc) == name:
             action = acc.queryAction()
@@ -574,14 +572,8 @@ ATSPI_CASES = [
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--engine", required=True, choices=["chromium", "atspi"])
-    parser.add_argument("--page", required=True)
-    parser.add_argument("--page-file", default="index.html")
-    parser.add_argument("--teacher-list", required=True)
+    parser = page_test.arguments(["chromium", "atspi"])
     parser.add_argument("--desktop-program", help="the desktop tavr2, for --engine atspi")
-    parser.add_argument("--keep", help="folder for the screenshots of failed cases")
-    parser.add_argument("--only", help="run only the cases whose names hold this text")
     args = parser.parse_args()
 
     root = webpage.scratch_dir("tavr2-a11y-sites-")
