@@ -201,7 +201,7 @@ bool TBridge::MakeRoot()
     m_live = document.call<val>("createElement", std::string("div"));
     m_live.call<void>("setAttribute", std::string("role"), std::string("status"));
     m_root.call<void>("appendChild", m_live);
-    for (const char* type : {"click", "focusin", "keydown", "keypress", "keyup"})
+    for (const char* type : {"click", "focusin", "input", "keydown", "keypress", "keyup"})
         m_root.call<void>("addEventListener", std::string(type), val::module_property(kEventHandler));
     // A click on the canvas takes the page's focus away from the element that mirrors
     // Qt's; it comes back when the canvas has it.
@@ -563,7 +563,9 @@ void TBridge::Act(QAccessibleInterface* iface, const std::string& type)
 void TBridge::OnElementEvent(val event)
 {
     const std::string type = event["type"].as<std::string>();
-    if (type == "focus") {
+    // The canvas has the focus again, or text landed in a copy of a field: the next pass
+    // puts back what Qt has.
+    if (type == "focus" || type == "input") {
         Schedule();
         return;
     }
