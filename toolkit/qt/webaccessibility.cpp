@@ -17,6 +17,7 @@
 #include <qpa/qplatformintegration.h>
 
 #include <emscripten/bind.h>
+#include <emscripten/html5.h>
 #include <emscripten/val.h>
 
 #include <algorithm>
@@ -148,6 +149,8 @@ public:
     void OnElementEvent(val event);
 
 private:
+    static EM_BOOL OnFrame(double time, void* bridge);
+    void Post();
     void Sync();
     bool MakeRoot();
     void Visit(QAccessibleInterface* iface, std::vector<val>& siblings, bool inDialog);
@@ -169,6 +172,7 @@ private:
     std::vector<std::string> m_figures;  // the score's news, after that of the texts
     std::vector<std::string> m_texts;  // the ids of the texts met so far in this pass
     bool m_pending = false;
+    int m_framesWaited = 0;
 };
 
 TBridge* g_bridge = nullptr;
@@ -178,6 +182,27 @@ void TBridge::Schedule()
     if (m_pending)
         return;
     m_pending = true;
+    if (m_root.isUndefined()) {
+        // The first pass waits for the second frame to come, so that the window is on the
+        // screen before its elements are made, and their making never holds up its drawing.
+        emscripten_request_animation_frame_loop(&TBridge::OnFrame, this);
+        return;
+    }
+    Post();
+}
+
+EM_BOOL TBridge::OnFrame(double, void* bridge)
+{
+    auto* self = static_cast<TBridge*>(bridge);
+    if (++self->m_framesWaited < 2)
+        return EM_TRUE;
+    self->m_framesWaited = 0;
+    self->Post();
+    return EM_FALSE;
+}
+
+void TBridge::Post()
+{
     QTimer::singleShot(0, qApp, Guarded([this] {
         m_pending = false;
         Sync();
