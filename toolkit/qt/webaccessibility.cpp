@@ -147,12 +147,12 @@ class TBridge {
 public:
     void Schedule();
     void OnElementEvent(val event);
+    bool MakeRoot();
 
 private:
     static EM_BOOL OnFrame(double time, void* bridge);
     void Post();
     void Sync();
-    bool MakeRoot();
     void Visit(QAccessibleInterface* iface, std::vector<val>& siblings, bool inDialog);
     void VisitTable(QAccessibleInterface* iface, TElement& table, bool inDialog);
     TElement& Ensure(const std::string& key, const char* tag);
@@ -172,6 +172,7 @@ private:
     std::vector<std::string> m_figures;  // the score's news, after that of the texts
     std::vector<std::string> m_texts;  // the ids of the texts met so far in this pass
     bool m_pending = false;
+    bool m_shown = false;  // a window has been mirrored
     int m_framesWaited = 0;
 };
 
@@ -182,7 +183,7 @@ void TBridge::Schedule()
     if (m_pending)
         return;
     m_pending = true;
-    if (m_root.isUndefined()) {
+    if (!m_shown) {
         // The first pass waits for the second frame to come, so that the window is on the
         // screen before its elements are made, and their making never holds up its drawing.
         emscripten_request_animation_frame_loop(&TBridge::OnFrame, this);
@@ -503,6 +504,7 @@ void TBridge::Sync()
     }
     if (windows.empty() || !MakeRoot())
         return;
+    m_shown = true;
     // The main window first, then the boxes, then the open drop-down or pick list.
     const auto rank = [](const QWidget* w) {
         const Qt::WindowType type = w->windowType();
@@ -635,6 +637,9 @@ void StartWebAccessibility()
     if (g_bridge)
         return;
     g_bridge = new TBridge;  // lives as long as the page
+    // The elements' common parent goes into the canvas at once: WebKit does not see fallback
+    // content that a canvas gains once its accessible object exists, only what comes into it.
+    g_bridge->MakeRoot();
     QAccessible::installUpdateHandler(&OnAccessibilityUpdate);
     QObject::connect(qApp, &QApplication::focusChanged, qApp, Guarded([] { g_bridge->Schedule(); }));
     if (QPlatformIntegration* integration = QGuiApplicationPrivate::platformIntegration()) {
