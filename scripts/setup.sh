@@ -17,7 +17,8 @@ test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-dev xvfb x11-util
                g++-mingw-w64-x86-64-posix wine64 googletest lintian man-db
                nsis fonts-wine unzip qt6-base-dev-tools
                emscripten binaryen chromium chromium-driver python3-selenium tesseract-ocr
-               tesseract-ocr-ltz webkit2gtk-driver xauth diffoscope debootstrap)
+               tesseract-ocr-ltz webkit2gtk-driver xauth diffoscope debootstrap python3-pyatspi
+               dbus-daemon at-spi2-core)
 
 # The Debian releases whose package lists these are.
 supported_releases="Debian 12 (bookworm) and Debian 13 (trixie)"

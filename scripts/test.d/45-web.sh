@@ -2,8 +2,9 @@
 # CI stage: the quiz in the browser. The layers without a window (toolkit, data, quiz) built
 # with emscripten and their tests run under node; the page built with the Qt for the browser
 # (scripts/build-web.sh, the Qt cached) and driven in headless Chromium and in WebKitGTK under
-# Xvfb, served from 127.0.0.1: the desktop cases, the phone screens, offline play and the
-# web app. The page and its ZIP are left in build-web/.
+# Xvfb, served from 127.0.0.1: the desktop cases, the phone screens, offline play and the web
+# app; and read through the browsers' accessibility trees beside the desktop program's (built
+# natively for that). The page and its ZIP are left in build-web/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 checkout=$(pwd)
@@ -35,6 +36,7 @@ layers_for_the_browser() {
 # The page, and the native data tool that packs the teacher's list for it.
 the_page() {
     bash scripts/build-web.sh "$build" &&
+        cmake --build "$build-tool" --target tavr2 -j "$jobs" >>"$build-tool.log" 2>&1 &&
         "$build-tool/tools/datatool/tavr2-data" pack tests/web/teacher.csv "$scratch/teacher.dat" &&
         ls -l "$build"/Tavrin2-*-web.zip
 }
@@ -62,16 +64,24 @@ step "the page in Chromium" tally_checks timeout "$page_test_seconds" /usr/bin/p
 step "the page in WebKitGTK" tally_checks timeout "$page_test_seconds" xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 \
     tests/web/page_test.py --engine webkitgtk --page "$page" --teacher-list "$scratch/teacher.dat" \
     --keep "$keep" || status=1
-step "the page on phones in Chromium" tally_checks /usr/bin/python3 tests/web/phone_test.py --engine chromium \
+step "the page on phones in Chromium" tally_checks timeout "$page_test_seconds" /usr/bin/python3 tests/web/phone_test.py --engine chromium \
     --page "$page" --teacher-list "$scratch/teacher.dat" --keep "$keep" || status=1
-step "the page on phones' sizes in WebKitGTK" tally_checks xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 \
+step "the page on phones' sizes in WebKitGTK" tally_checks timeout "$page_test_seconds" xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 \
     tests/web/phone_test.py --engine webkitgtk --page "$page" --teacher-list "$scratch/teacher.dat" \
     --keep "$keep" || status=1
-step "the page offline and as a web app in Chromium" tally_checks /usr/bin/python3 tests/web/offline_test.py \
+step "the page offline and as a web app in Chromium" tally_checks timeout "$page_test_seconds" /usr/bin/python3 tests/web/offline_test.py \
     --engine chromium --page "$page" --next-release "$scratch/next" --teacher-list "$scratch/teacher.dat" \
     --keep "$keep" || status=1
-step "the page offline in WebKitGTK" tally_checks xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 \
+step "the page offline in WebKitGTK" tally_checks timeout "$page_test_seconds" xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 \
     tests/web/offline_test.py --engine webkitgtk --page "$page" --next-release "$scratch/next" \
     --teacher-list "$scratch/teacher.dat" --keep "$keep" || status=1
+# The page as a screen reader gets it: Chromium's accessibility tree through the DevTools
+# protocol, then WebKitGTK's and the desktop program's through AT-SPI, on a private session and
+# accessibility bus.
+step "the page's accessibility tree in Chromium" tally_checks timeout "$page_test_seconds" /usr/bin/python3 tests/web/accessibility_test.py \
+    --engine chromium --page "$page" --teacher-list "$scratch/teacher.dat" || status=1
+step "the page and the desktop window through AT-SPI" tally_checks timeout "$page_test_seconds" dbus-run-session -- xvfb-run -a \
+    -s "-screen 0 1280x1024x24" /usr/bin/python3 tests/web/accessibility_test.py --engine atspi --page "$page" \
+    --teacher-list "$scratch/teacher.dat" --desktop-program "$build-tool/app/tavr2" || status=1
 [[ -d $keep ]] && echo "Screenshots of the failed cases: $keep"
 exit "$status"

@@ -205,9 +205,26 @@ qt_build_files() {
     done
     diff <(cd scripts/qt-patches/wasm && ls) <(cd "$a" && ls qt6-base-web-*.patch | sed 's/^qt6-base-web-//')
 }
+# Qt's browser platform (src/plugins/platforms/wasm/) is GPL-3.0-only, not LGPL: the browser
+# download's licence note names that folder with its licence, each of the project's patches to
+# it, and the GPL version 3 as the licence of the page as a whole.
+web_gpl_parts() {
+    local notes=$1 text patch
+    text=$(tr -d '\r' <"$notes" | tr -s ' \n' '  ')
+    grep -qE 'src/plugins/platforms/wasm/ \([^)]*\) are licensed under the GNU General Public License version 3 only \(GPL-3\.0-only' <<<"$text" ||
+        { echo "$notes does not give src/plugins/platforms/wasm/ as GPL-3.0-only"; return 1; }
+    grep -qF 'The page as a whole, tavr2.wasm and tavr2.js, is therefore under the GNU General Public License version 3' <<<"$text" ||
+        { echo "$notes does not put the page as a whole under the GPL version 3"; return 1; }
+    for patch in scripts/qt-patches/wasm/*.patch; do
+        grep -q '^+++ b/src/plugins/platforms/wasm/' "$patch" || continue
+        grep -qE "and so are the project's patches to them \([^)]*qt/patches/$(basename "$patch")" <<<"$text" ||
+            { echo "$notes does not name $(basename "$patch") among the GPL-3.0-only parts"; return 1; }
+    done
+}
 web_patches=$(ls scripts/qt-patches/wasm/*.patch | wc -l)
 check licenses_name_sources "$unpacked/zip/Tavrin2-$version-windows-x64/licenses/README.txt" 7
 check licenses_name_sources "$unpacked/web/Tavrin2-$version-web/licenses/README.txt" $((7 + web_patches))
+check web_gpl_parts "$unpacked/web/Tavrin2-$version-web/licenses/README.txt"
 check qt_build_files
 check deb_version
 check metainfo_release

@@ -458,14 +458,20 @@ def make_sites(page, page_file, teacher_list, root):
             raise SystemExit(f"page_test.py: no {page_file} in {page}")
 
 
-def main():
+def arguments(engines):
+    """The options of the page's tests: the engine, the page and the teacher's list."""
     parser = argparse.ArgumentParser()
-    parser.add_argument("--engine", required=True, choices=["chromium", "webkitgtk"])
+    parser.add_argument("--engine", required=True, choices=engines)
     parser.add_argument("--page", required=True)
     parser.add_argument("--page-file", default="index.html")
     parser.add_argument("--teacher-list", required=True)
-    parser.add_argument("--keep", help="folder for the screenshots of failed cases")
     parser.add_argument("--only", help="run only the cases whose names hold this text")
+    return parser
+
+
+def main():
+    parser = arguments(["chromium", "webkitgtk"])
+    parser.add_argument("--keep", help="folder for the screenshots of failed cases")
     args = parser.parse_args()
 
     root = webpage.scratch_dir("tavr2-web-sites-")

@@ -1,4 +1,5 @@
 #include "toolkit/qt/platform.h"
+#include "toolkit/qt/webaccessibility.h"
 
 #include "toolkit/qt/errorbox.h"
 
@@ -67,6 +68,7 @@ void PreparePlatform()
     for (int size : kIconSizes)
         icon.addFile(QStringLiteral(":/tavr2/icons/%1/tavrin2.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
+    StartWebAccessibility();
 }
 
 void PlaceMainWindow(QWidget& window, const QPoint&)
