@@ -51,7 +51,8 @@ const done = arguments[arguments.length - 1];
   const registration = await navigator.serviceWorker.getRegistration();
   return {sets: names.filter(name => name.startsWith('tavr2-program ')), list: list,
           controlled: !!navigator.serviceWorker.controller,
-          active: registration && registration.active ? registration.active.state : null};
+          active: registration && registration.active ? registration.active.state : null,
+          worker: registration && registration.active ? registration.active.scriptURL : null};
 })().then(done, error => done({error: String(error)}));
 """
 
@@ -250,11 +251,14 @@ def case_new_release(session, context):
     started = session.driver.execute_script("return performance.timeOrigin")
     last = [None]
 
+    # The new set's cache is there from its first file on; the release has taken over only once
+    # the worker that filled it is the active one.
     def new_set():
-        last[0] = session.state()["sets"]
-        return any(new in name for name in last[0])
-    wait_or_fail("the new release's set", page_test.WINDOW_APPEARS_SECONDS, new_set,
-                 lambda: f"the browser keeps the sets {last[0]}")
+        last[0] = session.state()
+        return any(new in name for name in last[0]["sets"]) and last[0]["active"] == "activated" \
+            and new in (last[0]["worker"] or "")
+    wait_or_fail("the new release's set and its worker", page_test.WINDOW_APPEARS_SECONDS, new_set,
+                 lambda: f"the browser keeps {last[0]}")
     expect(session.driver.execute_script("return performance.timeOrigin") == started,
            "the page reloaded while it ran")
     running = [name for name in resources(session) if re.search(r"/tavr2\.(js|wasm)\?v=", name)]
