@@ -505,6 +505,9 @@ for ((i = 0; i < ${#spellings[@]}; i += 2)); do
     check "an install into ${spellings[i]} ($target) is refused, and the user's list stays" \
         eval '((status != 0)) && [[ -z $(find "$local_appdata" -name tavr2.exe) ]] &&
               same "$work/class.dat" "$user_folder/tavr2.dat"'
+    # What an install let through goes, so that each spelling is tried on its own.
+    find "$user_folder" -mindepth 1 -delete
+    cp "$work/class.dat" "$user_folder/tavr2.dat"
 done
 # A folder whose name only begins like the user's folder is another folder.
 status=0
