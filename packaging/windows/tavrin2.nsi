@@ -149,7 +149,8 @@ Function FinalPath
         ${AndIf} $3 < ${NSIS_MAX_STRLEN}
             StrCpy $3 $2 8
             ${If} $3 == "\\?\UNC\"
-                StrCpy $0 "\$2" "" 7
+                StrCpy $0 $2 "" 7
+                StrCpy $0 "\$0"
             ${Else}
                 StrCpy $3 $2 4
                 ${If} $3 == "\\?\"
