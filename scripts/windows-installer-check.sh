@@ -92,7 +92,7 @@ windows_path() {
     echo "$path"
 }
 registry_value() {
-    { "$wine" reg query "$uninstall_key" /v "$1" 2>>"$wine_log" || true; } | tr -d '\r' \
+    { within "$wine_seconds" "$wine" reg query "$uninstall_key" /v "$1" 2>>"$wine_log" || true; } | tr -d '\r' \
         | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
 }
 # A failed install shows in the checks after it; one that does not end stops the script.
@@ -307,13 +307,13 @@ else
     check "and leaves the Programs folder that was there before" test -d "$programs"
 fi
 check "and the shortcut" test ! -e "$shortcut"
-check "and the Apps & Features entry" eval '! "$wine" reg query "$uninstall_key" >/dev/null 2>&1'
+check "and the Apps & Features entry" eval '! within "$wine_seconds" "$wine" reg query "$uninstall_key" >/dev/null 2>&1'
 check "and leaves the user's list as it was" same "$shipped_list" "$user_folder/tavr2.dat"
 
 # --- A class list and an untouched copy through reinstall, upgrade and uninstall ------------
 # class_list FILE: a list of one canton, packed by the installed data tool.
 class_list() {
-    "$wine" "$folder/tavr2-data.exe" pack --canton Miersch "$(windows_path "$1")" >>"$wine_log" 2>&1
+    within "$wine_seconds" "$wine" "$folder/tavr2-data.exe" pack --canton Miersch "$(windows_path "$1")" >>"$wine_log" 2>&1
 }
 for story in class untouched; do
     new_prefix "$story"
@@ -362,14 +362,14 @@ old_install() {
     cp -r "$zip_root" "$folder"
     cp "$work/old.dat" "$folder/share/tavr2/tavr2.dat"
     cp "$1" "$folder/tavr2.dat"
-    "$wine" reg add "$uninstall_key" /v InstallLocation /d "$(windows_path "$folder")" /f >>"$wine_log" 2>&1
+    within "$wine_seconds" "$wine" reg add "$uninstall_key" /v InstallLocation /d "$(windows_path "$folder")" /f >>"$wine_log" 2>&1
 }
 new_prefix older
 # Without an install the data tool is not in the prefix yet: it runs from the ZIP.
-"$wine" "$zip_root/tavr2-data.exe" pack --canton Miersch "$(windows_path "$work/class.dat")" >>"$wine_log" 2>&1
-"$wine" "$zip_root/tavr2-data.exe" pack --canton Wolz "$(windows_path "$work/other.dat")" >>"$wine_log" 2>&1
+within "$wine_seconds" "$wine" "$zip_root/tavr2-data.exe" pack --canton Miersch "$(windows_path "$work/class.dat")" >>"$wine_log" 2>&1
+within "$wine_seconds" "$wine" "$zip_root/tavr2-data.exe" pack --canton Wolz "$(windows_path "$work/other.dat")" >>"$wine_log" 2>&1
 # The list that the older installer shipped.
-"$wine" "$zip_root/tavr2-data.exe" pack --ward N "$(windows_path "$work/old.dat")" >>"$wine_log" 2>&1
+within "$wine_seconds" "$wine" "$zip_root/tavr2-data.exe" pack --ward N "$(windows_path "$work/old.dat")" >>"$wine_log" 2>&1
 
 old_install "$work/class.dat"
 silent "$setup"
@@ -434,7 +434,7 @@ start_quiz || true
 # edit_list N PACK_OPTION...: a list of the data tool's over the one in the program folder,
 # kept as edited-N.dat for the comparison.
 edit_list() {
-    "$wine" "$folder/tavr2-data.exe" pack "${@:2}" "$(windows_path "$work/edited-$1.dat")" >>"$wine_log" 2>&1
+    within "$wine_seconds" "$wine" "$folder/tavr2-data.exe" pack "${@:2}" "$(windows_path "$work/edited-$1.dat")" >>"$wine_log" 2>&1
     cp "$work/edited-$1.dat" "$folder/tavr2.dat"
 }
 moved() { echo "$user_folder/tavr2 (from the program folder, $1).dat"; }
@@ -477,13 +477,13 @@ check "edited list: the lists moved before stay as they were" \
 local_appdata=$(dirname "$local_appdata")/LocalAppData
 user_folder=$local_appdata/Tavrin2
 mkdir -p "$user_folder"
-"$wine" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' /v "Local AppData" \
+within "$wine_seconds" "$wine" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' /v "Local AppData" \
     /t REG_EXPAND_SZ /d "$(windows_path "$local_appdata")" /f >>"$wine_log" 2>&1
 cp "$work/class.dat" "$user_folder/tavr2.dat"
 local_windows=$(windows_path "$local_appdata")
 user_windows=$local_windows\\Tavrin2
 # The short name that Wine gives "LocalAppData", as dir /x lists it.
-short=$("$wine" cmd /c dir /x "${local_windows%\\*}" 2>>"$wine_log" | tr -d '\r' |
+short=$(within "$wine_seconds" "$wine" cmd /c dir /x "${local_windows%\\*}" 2>>"$wine_log" | tr -d '\r' |
     sed -n 's/.*<DIR> *\([^ ]*~[^ ]*\) *LocalAppData$/\1/p')
 # Wine has no junctions; a link on the Unix side stands in for one.
 ln -s Tavrin2 "$local_appdata/Tavrin2-link"

@@ -120,7 +120,7 @@ if [[ -n $screenshot ]]; then
     window=$(find_window "$window_caption") || { echo "tavr2.exe opened no window" >&2; exit 1; }
     # As on Linux: Start, an answer typed, then "Äntwert" from the button.
     sleep "$step_pause"
-    xdotool windowfocus --sync "$window"
+    timeout $((wait_tenths / 10)) xdotool windowfocus --sync "$window"
     xdotool key space sleep "$step_pause" type "$answer"
     xdotool key shift+Tab sleep "$step_pause" key space sleep "$step_pause"
     mkdir -p "$(dirname "$screenshot")"

@@ -37,8 +37,14 @@ window_gone() {
     return 1
 }
 
-# keys WINDOW KEY...: the keys, typed into WINDOW once it has the focus.
-keys() { xdotool windowfocus --sync "$1" && xdotool key --delay 100 "${@:2}"; }
+# keys WINDOW KEY...: the keys, typed into WINDOW once it has the focus, within the wait.
+keys() {
+    if ! timeout $((wait_tenths / 10)) xdotool windowfocus --sync "$1"; then
+        echo "    window $1 got no focus within $((wait_tenths / 10)) s; there were:$(visible_windows)" >&2
+        return 1
+    fi
+    xdotool key --delay 100 "${@:2}"
+}
 
 # start_xvfb FOLDER: an Xvfb screen of its own for this script, its log in FOLDER; sets
 # xvfb_pid (for the caller to end) and DISPLAY, and keeps Qt's platform choice out of the way.

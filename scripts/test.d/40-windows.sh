@@ -50,7 +50,8 @@ build_started=$SECONDS
 $(wine_env build) "$qt/bin/qt-cmake" -S "$scratch/src" -B "$build" -G Ninja \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$scratch/src/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DTAVR2_TESTS=ON -DTAVR2_BENCH=OFF -DTAVR2_WERROR="$werror" >/dev/null
-$(wine_env build) cmake --build "$build"
+# The build runs programs under Wine too (the list's packing, the tests' listing).
+timeout $((6 * wine_seconds)) $(wine_env build) cmake --build "$build"
 $(wine_env build) "$checkout/cmake/wine-run.sh" wineserver -k >/dev/null 2>&1 || true
 echo "Windows build: $((SECONDS - build_started)) s"
 step_end
