@@ -8,16 +8,17 @@
 #   and uninstaller) and what the uninstall takes away again (every folder it made);
 # - a class list in the user's folder through install, reinstall, upgrade to a changed list and
 #   uninstall, byte for byte, beside an untouched copy that follows the new list;
-# - the hand-over of a list that an older install kept in the program folder.
+# - the hand-over of a list that an older install kept in the program folder, and of one that
+#   the user edited there after an install, through reinstall, upgrade and uninstall;
+# - the user's list folder refused as the install folder, in every spelling of it.
+# Each wait on Wine and on a window has a deadline and says what it last saw; a command that
+# fails between the checks stops the script with a FAILED line that names it.
 # Usage: scripts/windows-installer-check.sh SETUP.EXE ZIP UPGRADE_SETUP.EXE UPGRADE_VERSION
 # UPGRADE_SETUP.EXE is the same program with a changed list, under UPGRADE_VERSION.
 # WINEPREFIX names the folder under which the prefixes are made; prints one line per check,
 # "ok" or "FAILED", and exits non-zero when a check failed.
 set -euo pipefail
 export LC_ALL=C.UTF-8
-# tesseract's OpenMP threads spin while they wait for each other, which on a loaded machine
-# makes one reading last a minute instead of a second.
-export OMP_THREAD_LIMIT=1
 here=$(cd "$(dirname "$0")/.." && pwd)
 setup=$(realpath "$1")
 zip=$(realpath "$2")
@@ -31,8 +32,12 @@ uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavrin2'
 version=$(sed -n 's/^project(Tavrin2 VERSION \([0-9][0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
 quiz_caption='Lëtzebuerger Uertschaften'
 wait_tenths=300
+# How long an install, an uninstall or Wine's start of a prefix may take, in seconds.
+wine_seconds=300
 
 work=$(mktemp -d)
+# What Wine and the programs run here say, shown when the script stops early.
+wine_log=$work/wine.log
 xvfb_pid=
 cleanup() {
     "$wine" wineserver -k >/dev/null 2>&1 || true
@@ -42,6 +47,7 @@ cleanup() {
 trap cleanup EXIT
 source "$here/scripts/lib/checks.sh"
 source "$here/scripts/lib/xwindow.sh"
+source "$here/scripts/lib/wine.sh"
 
 start_xvfb "$work"
 
@@ -60,8 +66,8 @@ shipped_list=$zip_root/tavr2.dat
 new_prefix() {
     "$wine" wineserver -k >/dev/null 2>&1 || true
     export WINEPREFIX=$prefixes/$1
-    "$wine" wineboot --init >"$work/wineboot-$1.log" 2>&1 || { cat "$work/wineboot-$1.log" >&2; return 1; }
-    "$wine" wineserver -w >/dev/null
+    within "$wine_seconds" "$wine" wineboot --init >>"$wine_log" 2>&1
+    wine_wait "$wine_seconds"
     cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     local_appdata=$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -type d -path '*/AppData/Local' | head -n 1)
     start_menu=$(find "$WINEPREFIX/drive_c/users" -maxdepth 8 -type d -path '*/Start Menu/Programs' | head -n 1)
@@ -69,15 +75,30 @@ new_prefix() {
     folder=$programs/Tavrin2
     user_folder=$local_appdata/Tavrin2
 }
-windows_path() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+# windows_path PATH: PATH as the prefix's programs see it, C: for the prefix's drive_c and Z:
+# for the rest, as Wine maps them; worked out here rather than asked of winepath, which would
+# start a program in the prefix for it.
+windows_path() {
+    local path drive_c
+    path=$(realpath -ms "$1")
+    drive_c=$(realpath -ms "$WINEPREFIX/drive_c")
+    if [[ $path == "$drive_c" || $path == "$drive_c"/* ]]; then
+        path=C:${path#"$drive_c"}
+    else
+        path=Z:$path
+    fi
+    path=${path//\//\\}
+    if [[ $path == *: ]]; then path+=\\; fi
+    echo "$path"
+}
 registry_value() {
-    { "$wine" reg query "$uninstall_key" /v "$1" 2>/dev/null || true; } | tr -d '\r' \
+    { within "$wine_seconds" "$wine" reg query "$uninstall_key" /v "$1" 2>>"$wine_log" || true; } | tr -d '\r' \
         | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
 }
-# A failed install shows in the checks after it.
+# A failed install shows in the checks after it; one that does not end stops the script.
 silent() {
-    "$wine" "$@" /S >>"$work/wine.log" 2>&1 || true
-    "$wine" wineserver -w >/dev/null
+    within "$wine_seconds" "$wine" "$@" /S >>"$wine_log" 2>&1 || true
+    wine_wait "$wine_seconds"
 }
 # The uninstaller goes on from a copy of itself in the temporary folder, which the wait for the
 # wineserver covers.
@@ -89,15 +110,6 @@ same() { cmp -s "$1" "$2"; }
 find_window() { wait_for_window "^$1 ?\$"; }
 # find_box CAPTION WINDOW: a message box of that caption over WINDOW, whose pages add a blank.
 find_box() { wait_for_window "^$1\$" "$2"; }
-window_gone() {
-    local tenth
-    for ((tenth = 0; tenth < wait_tenths; ++tenth)); do
-        xdotool search --onlyvisible --name "^$1 ?\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    echo "    still there after $((wait_tenths / 10)) s; the visible windows: $(visible_windows)"
-    return 1
-}
 # window_text WINDOW: what the window shows, read by OCR in three ways, since no single one
 # reads every page: enlarged and softened (which reads past the focused control's dotted
 # frame), enlarged only (the grey branding line), and enlarged with the greys darkened, as
@@ -110,17 +122,21 @@ window_text() {
     for i in 0 1 2; do
         # shellcheck disable=SC2086
         convert "$work/shot.png" -colorspace Gray ${ways[i]} "$work/shot-read.png"
-        tesseract "$work/shot-read.png" - --psm "${modes[i]}" 2>/dev/null
+        # One thread each: on a busy machine its threads wait on each other, and a read took
+        # longer than the whole wait.
+        OMP_THREAD_LIMIT=1 tesseract "$work/shot-read.png" - --psm "${modes[i]}" 2>/dev/null
     done | tr -s ' \n' ' '
 }
 # shows WINDOW PATTERN...: the window shows text that matches every extended regular
-# expression PATTERN, within the wait (pages appear in steps). OCR reads "rv" in the pages'
-# face as "w" at times, hence patterns.
+# expression PATTERN, within the wait (pages appear in steps), and read at least twice, since
+# the first shot may show the page before. OCR reads "rv" in the pages' face as "w" at times,
+# hence patterns.
 shows() {
-    local window=$1 deadline=$((SECONDS + wait_tenths / 10)) text missing
+    local window=$1 deadline=$((SECONDS + wait_tenths / 10)) text missing reads=0
     shift
-    while ((SECONDS < deadline)); do
+    while ((SECONDS < deadline || reads < 2)); do
         text=$(window_text "$window")
+        reads=$((reads + 1))
         missing=
         # OCR gives "From" and "Folder" for "from" and "folder" at times.
         shopt -s nocasematch
@@ -135,7 +151,7 @@ shows() {
 
 # start_quiz: the Start-menu shortcut's launcher, until the quiz's window is up, then ends it.
 start_quiz() {
-    "$wine" "$folder/tavr2-launch.exe" >"$work/launch.log" 2>&1 &
+    "$wine" "$folder/tavr2-launch.exe" >>"$wine_log" 2>&1 &
     local pid=$! status=0
     find_window "$quiz_caption" >/dev/null || status=1
     "$wine" wineserver -k >/dev/null 2>&1 || true
@@ -225,7 +241,7 @@ check "the ZIP's text files have Windows line endings" windows_text "$zip_root"
 new_prefix pages
 programs_before=
 [[ -e $programs ]] && programs_before=1
-"$wine" "$setup" >"$work/setup.log" 2>&1 &
+"$wine" "$setup" >>"$wine_log" 2>&1 &
 setup_pid=$!
 setup_caption="Tavrin2 $version Setup"
 page=
@@ -243,7 +259,7 @@ if [[ -n $page ]]; then
     keys "$page" alt+f
     check "Finish with \"Start Tavrin2\" ticked starts the quiz through the launcher" \
         eval 'find_window "$quiz_caption" >/dev/null'
-    check "the installer ends with status 0" eval 'wait "$setup_pid"'
+    check "the installer ends with status 0" ends_within "$wine_seconds" "$setup_pid"
     check "the launcher's first start copies the installed list for the user" \
         same "$shipped_list" "$user_folder/tavr2.dat"
 fi
@@ -272,7 +288,7 @@ check "and its size, $estimated KiB for $installed_kib KiB of files" \
 check "the installer carries the program's icon" carries_icon "$setup"
 check "so does the uninstaller" carries_icon "$folder/uninstall.exe"
 
-"$wine" "$folder/uninstall.exe" >"$work/uninstall.log" 2>&1 &
+"$wine" "$folder/uninstall.exe" >>"$wine_log" 2>&1 &
 uninstall_caption="Tavrin2 $version Uninstall"
 page=
 check "the uninstaller opens its window \"$uninstall_caption\"" eval 'page=$(find_window "$uninstall_caption")'
@@ -281,9 +297,9 @@ if [[ -n $page ]]; then
     keys "$page" alt+u
     check "Uninstall goes through to its end" shows "$page" "Uninstallation Complete"
     keys "$page" alt+c
-    check "and Close ends the uninstaller" window_gone "$uninstall_caption"
+    check "and Close ends the uninstaller" window_gone "^$uninstall_caption ?\$"
 fi
-"$wine" wineserver -w >/dev/null
+wine_wait "$wine_seconds"
 check "the uninstall removes the program's folder" test ! -e "$folder"
 if [[ -z $programs_before ]]; then
     check "and the Programs folder that the installer made" test ! -e "$programs"
@@ -291,13 +307,13 @@ else
     check "and leaves the Programs folder that was there before" test -d "$programs"
 fi
 check "and the shortcut" test ! -e "$shortcut"
-check "and the Apps & Features entry" eval '! "$wine" reg query "$uninstall_key" >/dev/null 2>&1'
+check "and the Apps & Features entry" eval '! within "$wine_seconds" "$wine" reg query "$uninstall_key" >/dev/null 2>&1'
 check "and leaves the user's list as it was" same "$shipped_list" "$user_folder/tavr2.dat"
 
 # --- A class list and an untouched copy through reinstall, upgrade and uninstall ------------
 # class_list FILE: a list of one canton, packed by the installed data tool.
 class_list() {
-    "$wine" "$folder/tavr2-data.exe" pack --canton Miersch "$(windows_path "$1")" >"$work/pack.log" 2>&1
+    within "$wine_seconds" "$wine" "$folder/tavr2-data.exe" pack --canton Miersch "$(windows_path "$1")" >>"$wine_log" 2>&1
 }
 for story in class untouched; do
     new_prefix "$story"
@@ -346,14 +362,14 @@ old_install() {
     cp -r "$zip_root" "$folder"
     cp "$work/old.dat" "$folder/share/tavr2/tavr2.dat"
     cp "$1" "$folder/tavr2.dat"
-    "$wine" reg add "$uninstall_key" /v InstallLocation /d "$(windows_path "$folder")" /f >/dev/null 2>&1
+    within "$wine_seconds" "$wine" reg add "$uninstall_key" /v InstallLocation /d "$(windows_path "$folder")" /f >>"$wine_log" 2>&1
 }
 new_prefix older
 # Without an install the data tool is not in the prefix yet: it runs from the ZIP.
-"$wine" "$zip_root/tavr2-data.exe" pack --canton Miersch "$(windows_path "$work/class.dat")" >"$work/pack.log" 2>&1
-"$wine" "$zip_root/tavr2-data.exe" pack --canton Wolz "$(windows_path "$work/other.dat")" >"$work/pack.log" 2>&1
+within "$wine_seconds" "$wine" "$zip_root/tavr2-data.exe" pack --canton Miersch "$(windows_path "$work/class.dat")" >>"$wine_log" 2>&1
+within "$wine_seconds" "$wine" "$zip_root/tavr2-data.exe" pack --canton Wolz "$(windows_path "$work/other.dat")" >>"$wine_log" 2>&1
 # The list that the older installer shipped.
-"$wine" "$zip_root/tavr2-data.exe" pack --ward N "$(windows_path "$work/old.dat")" >"$work/pack.log" 2>&1
+within "$wine_seconds" "$wine" "$zip_root/tavr2-data.exe" pack --ward N "$(windows_path "$work/old.dat")" >>"$wine_log" 2>&1
 
 old_install "$work/class.dat"
 silent "$setup"
@@ -371,7 +387,7 @@ check "older install: the uninstall removes the folder the older installer made"
 old_install "$work/class.dat"
 mkdir -p "$user_folder"
 cp "$work/other.dat" "$user_folder/tavr2.dat"
-"$wine" "$setup" >"$work/setup.log" 2>&1 &
+"$wine" "$setup" >>"$wine_log" 2>&1 &
 setup_pid=$!
 if page=$(find_window "$setup_caption"); then
     keys "$page" alt+n
@@ -408,15 +424,95 @@ silent "$setup"
 check "older install with the list this installer ships: nothing goes to the user's folder" test ! -e "$user_folder"
 silent_uninstall
 
-# --- The user's folder is no install folder ---------------------------------------------------
-rm -rf "$folder" "$user_folder"
+# --- A list edited by hand in the program folder ---------------------------------------------
+# After an install, the user wrote a list of their own over the one in the program folder. A
+# reinstall, an upgrade and the uninstall each move it to the user's folder before they replace
+# or remove anything, byte for byte, beside the launcher's copy, and say where it went.
+new_prefix edited
+silent "$setup"
+start_quiz || true
+# edit_list N PACK_OPTION...: a list of the data tool's over the one in the program folder,
+# kept as edited-N.dat for the comparison.
+edit_list() {
+    within "$wine_seconds" "$wine" "$folder/tavr2-data.exe" pack "${@:2}" "$(windows_path "$work/edited-$1.dat")" >>"$wine_log" 2>&1
+    cp "$work/edited-$1.dat" "$folder/tavr2.dat"
+}
+moved() { echo "$user_folder/tavr2 (from the program folder, $1).dat"; }
+edit_list 2 --canton Miersch
+silent "$setup"
+check "edited list: a reinstall moves it to the user's folder, byte for byte" same "$work/edited-2.dat" "$(moved 2)"
+check "edited list: beside the launcher's copy, which stays" same "$shipped_list" "$user_folder/tavr2.dat"
+check "edited list: and the program folder gets the shipped list" same "$shipped_list" "$folder/tavr2.dat"
+edit_list 3 --canton Wolz
+silent "$upgrade_setup"
+check "edited list: so does an upgrade" same "$work/edited-3.dat" "$(moved 3)"
+check "edited list: and the program folder gets the upgrade's list" \
+    eval 'same "$folder/share/tavr2/tavr2.dat" "$folder/tavr2.dat" && ! same "$shipped_list" "$folder/tavr2.dat"'
+edit_list 4 --ward N
+upgrade_uninstall_caption="Tavrin2 $upgrade_version Uninstall"
+"$wine" "$folder/uninstall.exe" >>"$wine_log" 2>&1 &
+page=
+check "edited list: the uninstaller opens its window" eval 'page=$(find_window "$upgrade_uninstall_caption")'
+if [[ -n $page ]]; then
+    keys "$page" alt+u
+    box=
+    check "edited list: on Uninstall a box says where the list went" \
+        eval 'box=$(find_box "$upgrade_uninstall_caption" "$page") && shows "$box" "already holds one" "program folder, 4\).dat"'
+    [[ -z $box ]] || keys "$box" Return
+    check "edited list: OK goes on to the uninstaller's end" shows "$page" "Uninstallation Complete"
+    keys "$page" alt+c
+    window_gone "^$upgrade_uninstall_caption ?\$" || true
+fi
+"$wine" wineserver -k >/dev/null 2>&1 || true
+check "edited list: the uninstall keeps it in the user's folder, byte for byte" same "$work/edited-4.dat" "$(moved 4)"
+check "edited list: and removes the program's folder" test ! -e "$folder"
+check "edited list: the lists moved before stay as they were" \
+    eval 'same "$work/edited-2.dat" "$(moved 2)" && same "$work/edited-3.dat" "$(moved 3)" &&
+          same "$shipped_list" "$user_folder/tavr2.dat"'
+
+# --- The user's folder is no install folder, in whatever spelling ---------------------------
+# Each spelling of the user's list folder, or of a folder inside it, is refused, and the list
+# there stays. An 8.3 short name needs a folder on the path whose name is no 8.3 name, so the
+# prefix's %LOCALAPPDATA% is moved to one first, as Windows lets a user do.
+local_appdata=$(dirname "$local_appdata")/LocalAppData
+user_folder=$local_appdata/Tavrin2
 mkdir -p "$user_folder"
+within "$wine_seconds" "$wine" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' /v "Local AppData" \
+    /t REG_EXPAND_SZ /d "$(windows_path "$local_appdata")" /f >>"$wine_log" 2>&1
 cp "$work/class.dat" "$user_folder/tavr2.dat"
-for target in "$user_folder" "$user_folder/Programm"; do
+local_windows=$(windows_path "$local_appdata")
+user_windows=$local_windows\\Tavrin2
+# The short name that Wine gives "LocalAppData", as dir /x lists it.
+short=$(within "$wine_seconds" "$wine" cmd /c dir /x "${local_windows%\\*}" 2>>"$wine_log" | tr -d '\r' |
+    sed -n 's/.*<DIR> *\([^ ]*~[^ ]*\) *LocalAppData$/\1/p')
+# Wine has no junctions; a link on the Unix side stands in for one.
+ln -s Tavrin2 "$local_appdata/Tavrin2-link"
+spellings=(
+    "the user's folder" "$user_windows"
+    "a folder inside it" "$user_windows\\Programm"
+    "the user's folder through the short name $short" "${local_windows%\\*}\\$short\\Tavrin2"
+    "a new folder inside it through the short name" "${local_windows%\\*}\\$short\\Tavrin2\\Neu\\Programm"
+    "the user's folder with \\.\\ in its path" "$local_windows\\.\\Tavrin2"
+    "the user's folder through .." "$local_windows\\Tavrin2\\Programm\\..\\..\\Tavrin2"
+    "the user's folder in capitals" "${user_windows^^}"
+    "the user's folder through a link to it" "$local_windows\\Tavrin2-link"
+)
+for ((i = 0; i < ${#spellings[@]}; i += 2)); do
+    target=${spellings[i + 1]}
     status=0
-    "$wine" "$setup" /S "/D=$(windows_path "$target")" >>"$work/wine.log" 2>&1 || status=$?
-    "$wine" wineserver -w >/dev/null
-    check "an install into ${target#"$local_appdata"/} is refused, and the user's list stays" \
-        eval '((status != 0)) && [[ ! -e $target/tavr2.exe ]] && same "$work/class.dat" "$user_folder/tavr2.dat"'
+    within "$wine_seconds" "$wine" "$setup" /S "/D=$target" >>"$wine_log" 2>&1 || status=$?
+    wine_wait "$wine_seconds"
+    check "an install into ${spellings[i]} ($target) is refused, and the user's list stays" \
+        eval '((status != 0)) && [[ -z $(find "$local_appdata" -name tavr2.exe) ]] &&
+              same "$work/class.dat" "$user_folder/tavr2.dat"'
+    # What an install let through goes, so that each spelling is tried on its own.
+    find "$user_folder" -mindepth 1 -delete
+    cp "$work/class.dat" "$user_folder/tavr2.dat"
 done
+# A folder whose name only begins like the user's folder is another folder.
+status=0
+within "$wine_seconds" "$wine" "$setup" /S "/D=$local_windows\\Tavrin2x" >>"$wine_log" 2>&1 || status=$?
+wine_wait "$wine_seconds"
+check "an install into Tavrin2x beside the user's folder goes ahead, and the user's list stays" \
+    eval '((status == 0)) && [[ -f $local_appdata/Tavrin2x/tavr2.exe ]] && same "$work/class.dat" "$user_folder/tavr2.dat"'
 exit "$failed"

@@ -28,8 +28,13 @@ box_caption=tavr2
 answer=Miersch
 step_pause=0.5
 wait_tenths=300
+# How long Wine may take to start the prefix, and one window test to run, in seconds.
+wine_seconds=300
+wine=$here/cmake/wine-run.sh
 
 work=$(mktemp -d)
+# What Wine says, shown when the script stops early.
+wine_log=$work/wine.log
 xvfb_pid=
 program_pid=
 stop_program() {
@@ -38,7 +43,7 @@ stop_program() {
         wait "$program_pid" 2>/dev/null || true
         program_pid=
     fi
-    "$here/cmake/wine-run.sh" wineserver -k >/dev/null 2>&1 || true
+    "$wine" wineserver -k >/dev/null 2>&1 || true
 }
 cleanup() {
     stop_program
@@ -48,12 +53,12 @@ cleanup() {
 trap cleanup EXIT
 source "$here/scripts/lib/checks.sh"
 source "$here/scripts/lib/xwindow.sh"
+source "$here/scripts/lib/wine.sh"
 
 start_xvfb "$work"
 # A Wine session already running in the prefix keeps the display (or none) it began with.
-"$here/cmake/wine-run.sh" wineserver -k >/dev/null 2>&1 || true
-"$here/cmake/wine-run.sh" wineboot --init >"$work/wineboot.log" 2>&1 ||
-    { echo "Wine did not make its prefix; wineboot said:" >&2; cat "$work/wineboot.log" >&2; exit 1; }
+"$wine" wineserver -k >/dev/null 2>&1 || true
+within "$wine_seconds" "$wine" wineboot --init >>"$wine_log" 2>&1
 # Windows keeps Tahoma, which "MS Shell Dlg" stands for, in its Fonts folder. Wine's copy
 # (fonts-wine) in Wine's own data folder is not among the faces Qt's font database lists, and
 # the window came out in a serif face; in the prefix's Fonts folder it is.
@@ -63,7 +68,7 @@ cp "$wine_fonts"/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 
 # start FOLDER: tavr2.exe from the program folder, started in FOLDER.
 start() {
-    (cd "$1" && exec "$here/cmake/wine-run.sh" "$program_dir/tavr2.exe") >"$work/program.log" 2>&1 &
+    (cd "$1" && exec "$wine" "$program_dir/tavr2.exe") >"$work/program.log" 2>&1 &
     program_pid=$!
 }
 # find_window CAPTION: the id of the visible window with that caption, once there is one.
@@ -75,25 +80,25 @@ exits_with() {
         if ! kill -0 "$program_pid" 2>/dev/null; then
             wait "$program_pid" || status=$?
             program_pid=
-            [[ $status -eq $1 ]] && return 0
-            echo "    the program ended with status $status; it said: $(cat "$work/program.log")" >&2
+            ((status == $1)) && return 0
+            echo "    it ended with status $status" >&2
             return 1
         fi
         sleep 0.1
     done
-    echo "    the program still runs after $((wait_tenths / 10)) s; the visible windows: $(visible_windows)" >&2
+    echo "    it still ran after $((wait_tenths / 10)) s; there were:$(visible_windows)" >&2
     return 1
 }
 running() { kill -0 "$program_pid" 2>/dev/null; }
 # shown_windows N: the program shows N windows of its own (a dropped menu is one more), once it does.
 shown_windows() {
-    local tenth shown
+    local tenth count
     for ((tenth = 0; tenth < wait_tenths; ++tenth)); do
-        shown=$(xdotool search --onlyvisible --classname '^tavr2\.exe$' 2>/dev/null | wc -l)
-        ((shown == $1)) && return 0
+        count=$(xdotool search --onlyvisible --classname '^tavr2\.exe$' 2>/dev/null | wc -l)
+        ((count == $1)) && return 0
         sleep 0.1
     done
-    echo "    the program shows $shown windows, not $1, after $((wait_tenths / 10)) s; the visible windows: $(visible_windows)" >&2
+    echo "    the program showed $count windows, not $1, after $((wait_tenths / 10)) s:$(visible_windows)" >&2
     return 1
 }
 # drops_menu WINDOW KEY: KEY opens the menu bar for the keyboard, Down drops the Quiz menu, and
@@ -104,7 +109,7 @@ drops_menu() {
 # passes_on_windows EXE CASE: that one case runs, on the windows platform, and passes.
 passes_on_windows() {
     local output
-    output=$(cd "$work" && QT_QPA_PLATFORM=windows "$here/cmake/wine-run.sh" "$1" --gtest_filter="$2" 2>&1) &&
+    output=$(cd "$work" && QT_QPA_PLATFORM=windows within "$wine_seconds" "$wine" "$1" --gtest_filter="$2" 2>&1) &&
         grep -q '^\[       OK \]' <<<"$output" && return 0
     sed 's/^/    /' <<<"$output"
     return 1
@@ -115,7 +120,7 @@ if [[ -n $screenshot ]]; then
     window=$(find_window "$window_caption") || { echo "tavr2.exe opened no window" >&2; exit 1; }
     # As on Linux: Start, an answer typed, then "Äntwert" from the button.
     sleep "$step_pause"
-    xdotool windowfocus --sync "$window"
+    timeout $((wait_tenths / 10)) xdotool windowfocus --sync "$window"
     xdotool key space sleep "$step_pause" type "$answer"
     xdotool key shift+Tab sleep "$step_pause" key space sleep "$step_pause"
     mkdir -p "$(dirname "$screenshot")"
@@ -158,7 +163,7 @@ fi
 stop_program
 
 if [[ -n $window_tests ]]; then
-    cases=$(cd "$work" && QT_QPA_PLATFORM=windows "$here/cmake/wine-run.sh" "$window_tests" --gtest_list_tests |
+    cases=$(cd "$work" && QT_QPA_PLATFORM=windows within "$wine_seconds" "$wine" "$window_tests" --gtest_list_tests |
         tr -d '\r' | awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }') || true
     [[ -n $cases ]] || check "$(basename "$window_tests") lists its cases" false
     for case in $cases; do

@@ -73,20 +73,123 @@ Function un.onInit
     SetShellVarContext current
 FunctionEnd
 
-; IsUserFolder PATH -> 1 when PATH is the user's list folder or lies inside it, else 0.
-; Installed there, the shipped list would replace the user's own.
-!macro IsUserFolder path result
-    StrLen ${result} "${USER_FOLDER}\"
-    StrCpy ${result} "${path}\" ${result}
-    ${If} ${result} == "${USER_FOLDER}\"
-        StrCpy ${result} 1
-    ${Else}
-        StrCpy ${result} 0
+; LongPath: $R0 a path -> $R0 the same path in its one spelling: full (GetFullPathName does
+; away with "\.\", ".." and "/"), then long (GetLongPathName turns each 8.3 short name into the
+; folder's own name), then what a junction or a link leads to (GetFinalPathNameByHandle), with
+; no backslash at its end. GetLongPathName knows only what exists: the part of the path that
+; does not exist yet is kept as it is written, after the long form of the part that does.
+Function LongPath
+    Push $0
+    Push $1
+    Push $2
+    Push $3
+    Push $4
+    System::Call 'kernel32::GetFullPathNameW(w R0, i ${NSIS_MAX_STRLEN}, w .r0, p 0) i .r3'
+    ${If} $3 == 0
+    ${OrIf} $3 >= ${NSIS_MAX_STRLEN}
+        StrCpy $0 "$R0"
     ${EndIf}
-!macroend
+    ${Do}
+        StrCpy $3 $0 1 -1
+        ${If} $3 != "\"
+            ${Break}
+        ${EndIf}
+        StrCpy $0 $0 -1
+    ${Loop}
+    StrCpy $1 ""
+    ${Do}
+        ; With its backslash, "C:" is the drive's root, not its current folder.
+        System::Call 'kernel32::GetLongPathNameW(w "$0\", w .r2, i ${NSIS_MAX_STRLEN}) i .r3'
+        ${If} $3 <> 0
+        ${AndIf} $3 < ${NSIS_MAX_STRLEN}
+            Push $2
+            Call FinalPath
+            Pop $2
+            StrCpy $0 $2
+            ${Break}
+        ${EndIf}
+        ${GetParent} "$0" $2
+        ${If} $2 == ""
+        ${OrIf} $2 == $0
+            ${Break}
+        ${EndIf}
+        StrLen $3 $2
+        StrCpy $4 $0 "" $3
+        StrCpy $1 "$4$1"
+        StrCpy $0 $2
+    ${Loop}
+    ${Do}
+        StrCpy $3 $0 1 -1
+        ${If} $3 != "\"
+            ${Break}
+        ${EndIf}
+        StrCpy $0 $0 -1
+    ${Loop}
+    StrCpy $R0 "$0$1"
+    Pop $4
+    Pop $3
+    Pop $2
+    Pop $1
+    Pop $0
+FunctionEnd
+
+; FinalPath: an existing folder on the stack -> where it really lies, once junctions and links
+; on its path are followed; the folder as it was when Windows cannot say.
+Function FinalPath
+    Exch $0
+    Push $1
+    Push $2
+    Push $3
+    ; No access asked for, shared for everything; FILE_FLAG_BACKUP_SEMANTICS opens a folder.
+    System::Call 'kernel32::CreateFileW(w r0, i 0, i 7, p 0, i 3, i 0x02000000, p 0) p .r1'
+    ${If} $1 P<> -1
+        System::Call 'kernel32::GetFinalPathNameByHandleW(p r1, w .r2, i ${NSIS_MAX_STRLEN}, i 0) i .r3'
+        System::Call 'kernel32::CloseHandle(p r1)'
+        ${If} $3 <> 0
+        ${AndIf} $3 < ${NSIS_MAX_STRLEN}
+            StrCpy $3 $2 8
+            ${If} $3 == "\\?\UNC\"
+                StrCpy $0 $2 "" 7
+                StrCpy $0 "\$0"
+            ${Else}
+                StrCpy $3 $2 4
+                ${If} $3 == "\\?\"
+                    StrCpy $0 $2 "" 4
+                ${EndIf}
+            ${EndIf}
+        ${EndIf}
+    ${EndIf}
+    Pop $3
+    Pop $2
+    Pop $1
+    Exch $0
+FunctionEnd
+
+; IsUserFolder: $R0 a path -> $0 1 when it is the user's list folder or lies inside it, in
+; whatever spelling, else 0. Installed there, the shipped list would replace the user's own.
+; Both paths are compared in their long spelling, case aside (as StrCmp does), a whole folder
+; name at a time: Tavrin2x is not inside Tavrin2.
+Function IsUserFolder
+    Push $R0
+    Push $1
+    Call LongPath
+    StrCpy $1 $R0
+    StrCpy $R0 "${USER_FOLDER}"
+    Call LongPath
+    StrLen $0 "$R0\"
+    StrCpy $0 "$1\" $0
+    ${If} $0 == "$R0\"
+        StrCpy $0 1
+    ${Else}
+        StrCpy $0 0
+    ${EndIf}
+    Pop $1
+    Pop $R0
+FunctionEnd
 
 Function CheckFolder
-    !insertmacro IsUserFolder "$INSTDIR" $0
+    StrCpy $R0 "$INSTDIR"
+    Call IsUserFolder
     ${If} $0 == 1
         MessageBox MB_OK|MB_ICONEXCLAMATION "$INSTDIR holds your own list of localities. Choose another folder for the program." /SD IDOK
         Abort
@@ -97,9 +200,16 @@ Function StartLauncher
     Exec '"$INSTDIR\tavr2-launch.exe"'
 FunctionEnd
 
-; SameFile: $R0 and $R1 name two files; compare_result becomes 1 when both can be read and
-; hold the same bytes, else 0.
-Function SameFile
+; The comparison and the hand-over, once for the installer and once, as un.*, for the uninstaller.
+!macro LIST_FUNCTIONS un
+!if "${un}" == "un."
+    !define /redef NOTHING_DONE "Nothing was removed"
+!else
+    !define /redef NOTHING_DONE "Nothing was installed"
+!endif
+; ${un}SameFile: $R0 and $R1 name two files; compare_result becomes 1 when both can be read
+; and hold the same bytes, else 0.
+Function ${un}SameFile
     Push $0
     Push $1
     Push $2
@@ -138,19 +248,21 @@ Function SameFile
     Pop $0
 FunctionEnd
 
-; An older installer left the list in the program folder, where tavr2-data --into-my-list
-; wrote a class list over it. A list there that is neither the one this installer ships nor
-; the copy the earlier install kept under share\ is the user's: it moves to the user's folder,
-; without a stamp, so the launcher keeps it as the user's own. One already there stays as it is.
-Function HandOverOldList
+; ${un}HandOverList: a list in the program folder that is neither the one this installer ships
+; ($PLUGINSDIR holds it) nor the shipped copy under share\ is the user's: an older installer
+; left the list there, where tavr2-data --into-my-list wrote a class list over it, or the user
+; edited it by hand. Before anything in the program folder is replaced or removed it moves to
+; the user's folder, without a stamp, so the launcher keeps it as the user's own; one already
+; there stays as it is, and the moved list takes a name beside it. A box says where it went.
+Function ${un}HandOverList
     IfFileExists "$INSTDIR\${LIST}" 0 done
     StrCpy $R0 "$INSTDIR\${LIST}"
     StrCpy $R1 "$PLUGINSDIR\${LIST}"
-    Call SameFile
+    Call ${un}SameFile
     StrCmp $compare_result 1 done
     ${If} ${FileExists} "$INSTDIR\${SHIPPED_COPY}"
         StrCpy $R1 "$INSTDIR\${SHIPPED_COPY}"
-        Call SameFile
+        Call ${un}SameFile
         StrCmp $compare_result 1 done
     ${EndIf}
 
@@ -168,22 +280,33 @@ Function HandOverOldList
         ClearErrors
         CopyFiles /SILENT "$R0" "$R2"
         StrCpy $R1 "$R2"
-        Call SameFile
+        Call ${un}SameFile
         ${If} $compare_result != 1
             Delete "$R2"
-            MessageBox MB_OK|MB_ICONSTOP "Your list of localities $R0 could not be moved to ${USER_FOLDER}. Nothing was installed; the list is where it was." /SD IDOK
+            MessageBox MB_OK|MB_ICONSTOP "Your list of localities $R0 could not be moved to ${USER_FOLDER}. ${NOTHING_DONE}; the list is where it was." /SD IDOK
             Abort
         ${EndIf}
         Delete "$R0"
     ${EndIf}
     ${If} $R3 == 1
         DetailPrint "Your list of localities is now $R2."
+        MessageBox MB_OK|MB_ICONINFORMATION "The program folder held a list of localities of your own. It is now$\r$\n$R2" /SD IDOK
     ${Else}
         DetailPrint "Your list of localities from the program folder is now $R2."
         MessageBox MB_OK|MB_ICONINFORMATION "The program folder held a list of localities of your own. ${USER_FOLDER}\${LIST} already holds one, which stays as it is, so the list from the program folder is now$\r$\n$R2" /SD IDOK
     ${EndIf}
 done:
 FunctionEnd
+!macroend
+!insertmacro LIST_FUNCTIONS ""
+!insertmacro LIST_FUNCTIONS "un."
+
+; The list this installer ships, where the hand-over compares with it.
+!macro SHIPPED_LIST_TO_PLUGINSDIR
+    InitPluginsDir
+    SetOutPath "$PLUGINSDIR"
+    File "${FILES}/${LIST}"
+!macroend
 
 ; Before anything is written: the topmost folder of the install path that does not exist yet,
 ; which the uninstaller removes again when it is empty. A reinstall into the same folder keeps
@@ -210,16 +333,15 @@ Function FindFoldersToMake
 FunctionEnd
 
 Section "Install"
-    !insertmacro IsUserFolder "$INSTDIR" $0
+    StrCpy $R0 "$INSTDIR"
+    Call IsUserFolder
     ${If} $0 == 1
         MessageBox MB_OK|MB_ICONSTOP "$INSTDIR holds your own list of localities: the program cannot be installed there." /SD IDOK
         Abort
     ${EndIf}
     Call FindFoldersToMake
-    InitPluginsDir
-    SetOutPath "$PLUGINSDIR"
-    File "${FILES}/${LIST}"
-    Call HandOverOldList
+    !insertmacro SHIPPED_LIST_TO_PLUGINSDIR
+    Call HandOverList
 
     !include "${INSTALL_LIST}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -242,6 +364,8 @@ Section "Install"
 SectionEnd
 
 Section "Uninstall"
+    !insertmacro SHIPPED_LIST_TO_PLUGINSDIR
+    Call un.HandOverList
     Delete "$SMPROGRAMS\${NAME}.lnk"
     !include "${UNINSTALL_LIST}"
     Delete "$INSTDIR\uninstall.exe"

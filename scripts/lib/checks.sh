@@ -11,3 +11,15 @@ check() {
         failed=1
     fi
 }
+
+# A command that fails between the checks ends the script (set -e). It says so as a failed
+# check, with its line, the command and its status, and the end of the log that the caller
+# names in wine_log, so the stage counts it and shows why.
+stopped() {
+    echo "FAILED: the script stopped at line $1, in: $2 (status $3)"
+    if [[ -n ${wine_log:-} && -s $wine_log ]]; then
+        echo "    the end of $(basename "$wine_log"):"
+        tail -n 20 "$wine_log" | sed 's/^/    | /'
+    fi
+}
+trap 'stopped "$LINENO" "$BASH_COMMAND" "$?"' ERR

@@ -23,12 +23,9 @@ chmod 755 "$scratch"
 # mode, which root passes by. So as root the tests run as nobody.
 as_user=()
 [[ $(id -u) -ne 0 ]] || as_user=(runuser -u nobody --)
-# No Wine program, nor a wait for one, takes longer than this: cmake/wine-run.sh ends it and
-# says so, with the programs still running.
-wine_seconds=600
-wine_env() {
-    echo env HOME="$scratch/home-$1" WINEPREFIX="$scratch/home-$1/prefix" WINEDEBUG=-all TAVR2_WINE_SECONDS="$wine_seconds"
-}
+wine_env() { echo env HOME="$scratch/home-$1" WINEPREFIX="$scratch/home-$1/prefix" WINEDEBUG=-all; }
+# Every wait on Wine ends: a prefix's start, one test, one program, in seconds.
+wine_seconds=300
 cleanup() {
     $(wine_env build) "$checkout/cmake/wine-run.sh" wineserver -k >/dev/null 2>&1 || true
     for home in tests real-run installer; do
@@ -47,13 +44,14 @@ cd "$scratch"
 # The build runs tavr2-data.exe under Wine to pack the list, in a prefix of its own, made
 # here: what Wine says while it makes one goes to a log.
 mkdir -p "$scratch/home-build"
-$(wine_env build) "$checkout/cmake/wine-run.sh" wineboot --init >"$scratch/wineboot-build.log" 2>&1 ||
+timeout "$wine_seconds" $(wine_env build) "$checkout/cmake/wine-run.sh" wineboot --init >"$scratch/wineboot-build.log" 2>&1 ||
     { cat "$scratch/wineboot-build.log"; exit 1; }
 build_started=$SECONDS
 $(wine_env build) "$qt/bin/qt-cmake" -S "$scratch/src" -B "$build" -G Ninja \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$scratch/src/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DTAVR2_TESTS=ON -DTAVR2_BENCH=OFF -DTAVR2_WERROR="$werror" >/dev/null
-$(wine_env build) cmake --build "$build"
+# The build runs programs under Wine too (the list's packing, the tests' listing).
+timeout $((6 * wine_seconds)) $(wine_env build) cmake --build "$build"
 $(wine_env build) "$checkout/cmake/wine-run.sh" wineserver -k >/dev/null 2>&1 || true
 echo "Windows build: $((SECONDS - build_started)) s"
 step_end
@@ -72,7 +70,17 @@ fi
 
 step_begin "testing under Wine"
 started=$SECONDS
-if ! "${as_user[@]}" $(wine_env tests) "$scratch/src/cmake/wine-run.sh" wineboot --init >"$scratch/wineboot.log" 2>&1; then
+wine_started=0
+timeout "$wine_seconds" "${as_user[@]}" $(wine_env tests) "$scratch/src/cmake/wine-run.sh" wineboot --init \
+    >"$scratch/wineboot.log" 2>&1 || wine_started=$?
+if ((wine_started == 124)); then
+    # A Wine that starts but never finishes is a fault here, not a machine without Wine.
+    { echo "Wine's start of the test prefix did not end within $wine_seconds s. It said:"; cat "$scratch/wineboot.log"; } |
+        report_failure "Wine's start"
+    step_end 1 || true
+    tally 0 1
+    exit 1
+elif ((wine_started != 0)); then
     echo "Wine cannot start on this machine, so the Windows tests are skipped. It said:"
     cat "$scratch/wineboot.log"
     step_end
@@ -85,7 +93,7 @@ status=0
 # run, with no output at all; such a test gets one more start. A test that fails in its body
 # fails both times, and the first failure's output is shown.
 count_ctest "${as_user[@]}" $(wine_env tests) QT_QPA_FONTDIR="Z:${scratch//\//\\}\\fonts" \
-    ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --repeat until-pass:2 || status=1
+    ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --repeat until-pass:2 --timeout "$wine_seconds" || status=1
 echo "Windows tests under Wine: $((SECONDS - started)) s, prefix included"
 step_end
 
@@ -114,7 +122,7 @@ upgrade_files=$scratch/upgrade-files
 mkdir "$scratch/upgrade"
 cp -r "$build/installer-files" "$upgrade_files"
 head -n -1 "$scratch/src/data/localities.csv" >"$scratch/changed.csv"
-$(wine_env build) "$checkout/cmake/wine-run.sh" "$build/tools/datatool/tavr2-data.exe" pack \
+timeout "$wine_seconds" $(wine_env build) "$checkout/cmake/wine-run.sh" "$build/tools/datatool/tavr2-data.exe" pack \
     "Z:${scratch//\//\\}\\changed.csv" "Z:${upgrade_files//\//\\}\\tavr2.dat" >/dev/null
 $(wine_env build) "$checkout/cmake/wine-run.sh" wineserver -k >/dev/null 2>&1 || true
 cp "$upgrade_files/tavr2.dat" "$upgrade_files/share/tavr2/tavr2.dat"
