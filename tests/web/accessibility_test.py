@@ -12,8 +12,6 @@ import os
 import shutil
 import subprocess
 import sys
-import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_test  # noqa: E402
@@ -586,26 +584,12 @@ def main():
         for name, site, case, touch in cases:
             if args.only and args.only not in name:
                 continue
-            started = time.monotonic()
-            session = None
-            try:
-                if site:
-                    args.engine = "chromium"
-                    session = page_test.Session(args, server, site, touch=touch)
-                    case(session)
-                else:
-                    case(args, server)
-                print(f"ok: {engine}: {name} ({time.monotonic() - started:.1f} s)", flush=True)
-            except (CaseFailed, webpage.StepTimeout) as error:
-                failed += 1
-                print(f"FAILED: {engine}: {name}: {error}", flush=True)
-            except Exception:
-                failed += 1
-                print(f"FAILED: {engine}: {name}: the browser or the test broke:", flush=True)
-                traceback.print_exc(limit=4)
-            finally:
-                if session:
-                    session.close()
+            if site:
+                args.engine = "chromium"
+                failed += page_test.run_case(engine, name, lambda: page_test.Session(args, server, site, touch=touch),
+                                             case)
+            else:
+                failed += page_test.run_case(engine, name, lambda: None, lambda session: case(args, server))
     finally:
         server.close()
         shutil.rmtree(root, ignore_errors=True)

@@ -15,13 +15,11 @@ import re
 import shutil
 import subprocess
 import sys
-import time
-import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
 import webpage  # noqa: E402
 import page_test  # noqa: E402
-from page_test import CaseFailed, expect, wait_or_fail  # noqa: E402
+from page_test import expect, wait_or_fail  # noqa: E402
 
 KEPT_LIST_LINE = "D'Lëscht konnt net geluede ginn, dofir gëtt déi lescht benotzt."
 SHORT_NAME_LETTERS = 12
@@ -110,7 +108,7 @@ class Site:
         self.stop()
 
 
-class Session:
+class Session(page_test.ScratchSession):
     def __init__(self, args, site):
         self.args = args
         self.site = site
@@ -153,14 +151,6 @@ class Session:
     def check_console_clean(self):
         lines = webpage.console_lines(self.driver)
         expect(not lines, f"the page's console: {lines[:3] if lines else lines}")
-
-    def close(self, keep_to=None):
-        try:
-            self.driver.quit()
-        finally:
-            if keep_to:
-                shutil.copytree(self.scratch, keep_to, dirs_exist_ok=True)
-            shutil.rmtree(self.scratch, ignore_errors=True)
 
 
 def expect_file_not_found(session):
@@ -390,29 +380,19 @@ def main():
         if not workers and case is not case_plain_http:
             print(f"skipped: {args.engine}: {name}: the engine runs no service worker here", flush=True)
             continue
-        started = time.monotonic()
         root = webpage.scratch_dir("tavr2-offline-site-")
-        site = session = keep = None
+        opened = {}
+
+        def start():
+            opened["context"] = Context(args, root)
+            opened["site"] = Site(root, opened["context"].page, opened["context"].teacher_list)
+            return Session(args, opened["site"])
         try:
-            context = Context(args, root)
-            site = Site(root, context.page, context.teacher_list)
-            session = Session(args, site)
-            case(session, context)
-            print(f"ok: {args.engine}: {name} ({time.monotonic() - started:.1f} s)", flush=True)
-        except (CaseFailed, webpage.StepTimeout) as error:
-            failed += 1
-            print(f"FAILED: {args.engine}: {name}: {error}", flush=True)
-            keep = args.keep and os.path.join(args.keep, f"offline-{args.engine}-{name}".replace(" ", "-")[:80])
-        except Exception:
-            failed += 1
-            print(f"FAILED: {args.engine}: {name}: the browser or the test broke:", flush=True)
-            traceback.print_exc(limit=4)
-            keep = args.keep and os.path.join(args.keep, f"offline-{args.engine}-{name}".replace(" ", "-")[:80])
+            failed += page_test.run_case(args.engine, name, start, lambda session: case(session, opened["context"]),
+                                         page_test.keep_folder(args.keep, f"offline-{args.engine}-{name}"))
         finally:
-            if session:
-                session.close(keep)
-            if site:
-                site.close()
+            if "site" in opened:
+                opened["site"].close()
             shutil.rmtree(root, ignore_errors=True)
     return 1 if failed else 0
 

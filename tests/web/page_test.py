@@ -239,7 +239,48 @@ class Window:
                              f"it shows {seen[0]!r}", interval=0.3)
 
 
-class Session:
+class ScratchSession:
+    """A browser with a scratch folder for its screenshots; the subclass sets driver and scratch."""
+
+    def close(self, keep_to=None):
+        try:
+            self.driver.quit()
+        finally:
+            if keep_to:
+                shutil.copytree(self.scratch, keep_to, dirs_exist_ok=True)
+            shutil.rmtree(self.scratch, ignore_errors=True)
+
+
+def run_case(engine, name, start, case, keep_to=None):
+    """Runs one case on the session that start() opens (None for a case without one), prints its
+    verdict, and closes the session, its screenshots kept in keep_to when the case failed.
+    Gives 1 when the case failed, else 0."""
+    started = time.monotonic()
+    session = None
+    failed = False
+    try:
+        session = start()
+        case(session)
+        print(f"ok: {engine}: {name} ({time.monotonic() - started:.1f} s)", flush=True)
+    except (CaseFailed, webpage.StepTimeout) as error:
+        failed = True
+        print(f"FAILED: {engine}: {name}: {error}", flush=True)
+    except Exception:
+        failed = True
+        print(f"FAILED: {engine}: {name}: the browser or the test broke:", flush=True)
+        traceback.print_exc(limit=4)
+    finally:
+        if session:
+            session.close(keep_to if failed else None)
+    return int(failed)
+
+
+def keep_folder(keep, label):
+    """Where a failed case's screenshots go, under --keep, named by the case."""
+    return keep and os.path.join(keep, label.replace(" ", "-").replace(":", "")[:80])
+
+
+class Session(ScratchSession):
     """One browser on one of the sites, for one case."""
 
     def __init__(self, args, server, site, touch=False):
@@ -263,13 +304,6 @@ class Session:
             fatal = [e for e in errors if any(mark in e for mark in ("RuntimeError", "Aborted(", "exception"))]
             expect(not fatal, f"the page's console: {fatal[:3]}")
 
-    def close(self, keep_to=None):
-        try:
-            self.driver.quit()
-        finally:
-            if keep_to:
-                shutil.copytree(self.scratch, keep_to, dirs_exist_ok=True)
-            shutil.rmtree(self.scratch, ignore_errors=True)
 
 
 def answer_box(window, button="OK"):
@@ -485,25 +519,8 @@ def main():
             if touch and args.engine != "chromium":
                 print(f"skipped: {args.engine}: {name}: touch emulation needs Chromium's DevTools", flush=True)
                 continue
-            started = time.monotonic()
-            session = None
-            keep = None
-            try:
-                session = Session(args, server, site, touch=touch)
-                case(session)
-                print(f"ok: {args.engine}: {name} ({time.monotonic() - started:.1f} s)", flush=True)
-            except (CaseFailed, webpage.StepTimeout) as error:
-                failed += 1
-                print(f"FAILED: {args.engine}: {name}: {error}", flush=True)
-                keep = args.keep and os.path.join(args.keep, f"{args.engine}-{name}".replace(" ", "-").replace(":", ""))
-            except Exception:
-                failed += 1
-                print(f"FAILED: {args.engine}: {name}: the browser or the test broke:", flush=True)
-                traceback.print_exc(limit=4)
-                keep = args.keep and os.path.join(args.keep, f"{args.engine}-{name}".replace(" ", "-").replace(":", ""))
-            finally:
-                if session:
-                    session.close(keep)
+            failed += run_case(args.engine, name, lambda: Session(args, server, site, touch=touch), case,
+                               keep_folder(args.keep, f"{args.engine}-{name}"))
     finally:
         server.close()
         shutil.rmtree(root, ignore_errors=True)

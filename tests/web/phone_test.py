@@ -13,12 +13,11 @@ import shutil
 import subprocess
 import sys
 import time
-import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
 import webpage  # noqa: E402
 import page_test  # noqa: E402
-from page_test import CaseFailed, expect, wait_or_fail  # noqa: E402
+from page_test import expect, wait_or_fail  # noqa: E402
 
 WINDOW_WIDTH, WINDOW_HEIGHT = page_test.WINDOW_WIDTH, page_test.WINDOW_HEIGHT
 # How much of the height an on-screen keyboard leaves to the page.
@@ -206,7 +205,7 @@ def case_status_line(session, screen):
            f"the line spans {left:.0f} to {right:.0f} ({overflow} pixels over) on a page {width} wide")
 
 
-class Session:
+class Session(page_test.ScratchSession):
     def __init__(self, args, server, screen, path):
         self.scratch = webpage.scratch_dir(f"tavr2-phone-{args.engine}-")
         self.driver = webpage.start_browser(args.engine, touch=screen.touch and args.engine == "chromium")
@@ -219,14 +218,6 @@ class Session:
     def check_console_clean(self):
         lines = webpage.console_lines(self.driver)
         expect(not lines, f"the page's console: {lines[:3] if lines else lines}")
-
-    def close(self, keep_to=None):
-        try:
-            self.driver.quit()
-        finally:
-            if keep_to:
-                shutil.copytree(self.scratch, keep_to, dirs_exist_ok=True)
-            shutil.rmtree(self.scratch, ignore_errors=True)
 
 
 def main():
@@ -257,25 +248,9 @@ def main():
                           "at one device pixel a point, too small for OCR", flush=True)
                     continue
                 screen = Screen(screen.name, screen.width, screen.height, 1, False, screen.turn)
-            started = time.monotonic()
-            session = None
-            keep = None
-            try:
-                session = Session(args, server, screen, path)
-                case(session, screen)
-                print(f"ok: {args.engine}: {name} ({time.monotonic() - started:.1f} s)", flush=True)
-            except (CaseFailed, webpage.StepTimeout) as error:
-                failed += 1
-                print(f"FAILED: {args.engine}: {name}: {error}", flush=True)
-                keep = args.keep and os.path.join(args.keep, f"phone-{args.engine}-{name}".replace(" ", "-"))
-            except Exception:
-                failed += 1
-                print(f"FAILED: {args.engine}: {name}: the browser or the test broke:", flush=True)
-                traceback.print_exc(limit=4)
-                keep = args.keep and os.path.join(args.keep, f"phone-{args.engine}-{name}".replace(" ", "-"))
-            finally:
-                if session:
-                    session.close(keep)
+            failed += page_test.run_case(args.engine, name, lambda: Session(args, server, screen, path),
+                                         lambda session: case(session, screen),
+                                         page_test.keep_folder(args.keep, f"phone-{args.engine}-{name}"))
     finally:
         server.close()
         shutil.rmtree(root, ignore_errors=True)
