@@ -160,6 +160,28 @@ class Window:
         wait_or_fail(f"the score reading {wanted}", seconds, probe,
                      lambda: f"the score reads {last[0]}, not {wanted}", interval=0.2)
 
+    def settled_shot(self, name, label, seconds=STEP_SECONDS):
+        """A screenshot taken once the control looks the same in two shots in a row."""
+        last = [self.screen.shot(label), None]
+
+        def probe():
+            shot = self.screen.shot(label)
+            last[1] = self.screen.differing_pixels(last[0], shot, self.box(name))
+            last[0] = shot
+            return shot if last[1] == 0 else None
+        return wait_or_fail(f"{name} drawn", seconds, probe,
+                            lambda: f"{name} still changes in {last[1]} pixels from shot to shot", interval=0.2)
+
+    def wait_drawn_as(self, name, wanted, what, seconds=STEP_SECONDS):
+        """Waits until the control is drawn pixel for pixel as in the screenshot wanted."""
+        last = [None]
+
+        def probe():
+            last[0] = self.screen.differing_pixels(wanted, self.screen.shot(name), self.box(name))
+            return last[0] == 0
+        wait_or_fail(f"{name} drawn as before", seconds, probe,
+                     lambda: f"{what} differ in {last[0]} pixels", interval=0.2)
+
     def words(self):
         return self.screen.words(self.screen.shot("words"))
 
@@ -348,15 +370,14 @@ def case_question_cycle(session):
     window.click("btEAigu")
     window.wait_read("edLocal1", "Ëlwenäé", accept=lambda text: text.endswith("lwenäé"))
     window.click("edLocal0")
-    by_buttons = window.screen.shot("by-buttons")
+    by_buttons = window.settled_shot("edLocal1", "by-buttons")
     window.click("edLocal1")
     webpage.select_all(session.driver)
     webpage.type_keys(session.driver, webpage.Keys.BACKSPACE)
     webpage.type_keys(session.driver, "Ëlwenäé")
     window.click("edLocal0")
-    by_keys = window.screen.shot("by-keys")
-    differing = window.screen.differing_pixels(by_buttons, by_keys, window.box("edLocal1"))
-    expect(differing == 0, f"the accent buttons' Ëlwenäé and the typed one differ in {differing} pixels")
+    # The browser may still be drawing the last keys and the focus leaving the field.
+    window.wait_drawn_as("edLocal1", by_buttons, "the accent buttons' Ëlwenäé and the typed one")
     window.click("edLocal1")
 
     # Cleared, then the right answer typed, its é from the keyboard.
