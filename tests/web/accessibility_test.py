@@ -2,8 +2,8 @@
 # The quiz's page as a screen reader gets it: the browser's accessibility tree, read in Chromium
 # through the DevTools protocol (the tree that screen readers read) and, with --engine atspi, in
 # WebKitGTK through AT-SPI beside the desktop program's own tree, on a private accessibility bus.
-# The page is driven by keys and by a screen reader's clicks on its elements. Prints one "ok: "
-# or "FAILED: " line per case; exits 1 when one failed.
+# The page is driven by keys (the menu bar's among them) and by a screen reader's clicks on its
+# elements. Prints one "ok: " or "FAILED: " line per case; exits 1 when one failed.
 # Usage: accessibility_test.py --engine chromium --page FOLDER --teacher-list FILE
 #        dbus-run-session -- xvfb-run -a accessibility_test.py --engine atspi --page FOLDER
 #            --teacher-list FILE --desktop-program tavr2
@@ -297,6 +297,12 @@ def case_keyboard_run(session):
     expect(announced(root) == [], f"the page announces {announced(root)} before any change")
     start_disabled = one(root, "button", "Start").props.get("disabled")
     expect(not start_disabled, "Start is marked disabled at start-up")
+    # The townships' mode chosen anew from the menu, by its keys.
+    open_menu_by_keys(page, webpage.Keys.F10, webpage.Keys.DOWN, "Quiz")
+    walk_down_to(page, "Numm vun der Gemeng", 1)
+    page.keys(webpage.Keys.ENTER)
+    page.wait("the menu closed, the focus back on Start", lambda root: not find(root, "menu") and
+              focus_is("button", "Start")(root))
 
     answered = []
     for number, right in ((1, True), (2, False)):
@@ -312,6 +318,13 @@ def case_keyboard_run(session):
         typed = TEACHER_LIST[asked] if right else WRONG_ANSWER
         page.keys(typed)
         page.wait("the typed answer in its field", lambda root: field_value(root, "Gemeng") == typed)
+        if number == 1:
+            # The menu bar from the answer field and back leaves its text alone.
+            page.keys(webpage.Keys.F10)
+            page.wait("the menu bar's Quiz focused", focus_is("menuitem", "Quiz"))
+            page.keys(webpage.Keys.ESCAPE)
+            page.wait("the focus back in the answer", lambda root: focus_is("textbox", "Gemeng")(root) and
+                      field_value(root, "Gemeng") == typed)
         # Tab from the answer goes back to the button.
         page.keys(webpage.Keys.TAB)
         page.wait("the focus on Äntwert", focus_is("button", "Äntwert"))
@@ -341,21 +354,58 @@ def case_keyboard_run(session):
     session.check_console()
 
 
+def menu_open(entry):
+    return lambda root: len(find(root, "menu")) == 1 and one(root, "menuitem", entry).props.get("expanded") is True
+
+
+def open_menu_by_keys(page, bar_key, open_key, entry):
+    """The menu bar opened for the keyboard, its entry's node focused, then the entry's menu
+    dropped with its first item focused."""
+    page.keys(bar_key)
+    page.wait("the menu bar's Quiz focused", lambda root: focus_is("menuitem", "Quiz")(root) and not find(root, "menu"))
+    while focused(page.last).name != entry:
+        page.keys(webpage.Keys.RIGHT)
+        page.wait(f"the menu bar's {entry} focused", focus_is("menuitem", entry))
+    page.keys(open_key)
+    return page.wait(f"the menu {entry} open, its first item focused",
+                     lambda root: menu_open(entry)(root) and focused(root).name == QUIZ_ITEMS[0])
+
+
+def walk_down_to(page, item, first):
+    """Down through the open menu Quiz to the item; the first Down lands on the item at index
+    first (0 while no item is focused, 1 with the first one focused)."""
+    for step in range(first, QUIZ_ITEMS.index(item) + 1):
+        page.keys(webpage.Keys.DOWN)
+        page.wait(f"the focus on {QUIZ_ITEMS[step]}", focus_is("menuitem", QUIZ_ITEMS[step]))
+
+
+# How each mode's menu is opened: a screen reader's click on the entry (no item focused), or the
+# keys that open the menu bar and drop its menu (the first item focused).
+MENU_WAYS = {
+    "Däitsche/franséische Numm": "click",
+    "Lëtzebuerger Numm": (webpage.Keys.F10, webpage.Keys.DOWN),
+    "Landesdeel (Wahlbezierk)": (webpage.Keys.ALT, webpage.Keys.ENTER),
+}
+
+
 def case_menus_and_modes(session):
-    """The menu bar's entries open by a screen reader's click and are walked with the keys;
-    each mode shows its own fields, and the hidden ones are not in the tree."""
+    """The menu Quiz opened by a screen reader's click and by the menu bar's keys, and walked
+    with the keys; each mode shows its own fields, and the hidden ones are not in the tree."""
     page = open_page(session)
     check_start(page)
     for item, changes in MODES.items():
-        page.click("menuitem", "Quiz")
-        root = page.wait("the menu Quiz open", lambda root: len(find(root, "menu")) == 1 and
-                         one(root, "menuitem", "Quiz").props.get("expanded") is True)
+        way = MENU_WAYS[item]
+        if way == "click":
+            page.click("menuitem", "Quiz")
+            root = page.wait("the menu Quiz open", menu_open("Quiz"))
+            first = 0
+        else:
+            root = open_menu_by_keys(page, *way, "Quiz")
+            first = 1
         items = [n.name for n in find(find(root, "menu")[0], "menuitem")]
         expect(items == QUIZ_ITEMS, f"the menu Quiz holds {items}")
         # Down to the item, Enter on it.
-        for step in range(QUIZ_ITEMS.index(item) + 1):
-            page.keys(webpage.Keys.DOWN)
-            page.wait(f"the focus on {QUIZ_ITEMS[step]}", focus_is("menuitem", QUIZ_ITEMS[step]))
+        walk_down_to(page, item, first)
         page.keys(webpage.Keys.ENTER)
         wanted = names_after(item)
         root = page.wait_controls(f"the controls of {item}", wanted, lambda root: not find(root, "menu"))
@@ -369,11 +419,30 @@ def case_menus_and_modes(session):
 
 
 def case_about(session):
+    """The menu bar walked by its keys: Right and Left along its entries, Down into a menu,
+    Escape out of it and out of the bar, the focus back on Start; then About by the keys."""
     page = open_page(session)
-    page.click("menuitem", "Hëllef")
-    page.wait("the menu Hëllef open", lambda root: [n.name for n in find(root, "menu") for n in find(n, "menuitem")] == ["Iwwer"])
+    check_start(page)
+    page.keys(webpage.Keys.F10)
+    page.wait("the menu bar's Quiz focused", focus_is("menuitem", "Quiz"))
+    for key, entry in ((webpage.Keys.RIGHT, "Hëllef"), (webpage.Keys.LEFT, "Quiz"), (webpage.Keys.RIGHT, "Hëllef")):
+        page.keys(key)
+        page.wait(f"the menu bar's {entry} focused", lambda root: focus_is("menuitem", entry)(root) and
+                  one(root, "menuitem", entry).props.get("expanded") is False)
     page.keys(webpage.Keys.DOWN)
-    page.wait("the focus on Iwwer", focus_is("menuitem", "Iwwer"))
+    page.wait("the menu Hëllef open, Iwwer focused", lambda root: menu_open("Hëllef")(root) and
+              focus_is("menuitem", "Iwwer")(root))
+    page.keys(webpage.Keys.ESCAPE)
+    page.wait("the menu closed, Hëllef focused", lambda root: not find(root, "menu") and
+              focus_is("menuitem", "Hëllef")(root))
+    page.keys(webpage.Keys.ESCAPE)
+    page.wait("the menu bar left, the focus back on Start", focus_is("button", "Start"))
+    page.keys(webpage.Keys.ALT)
+    page.wait("the menu bar's Quiz focused", focus_is("menuitem", "Quiz"))
+    page.keys(webpage.Keys.RIGHT, webpage.Keys.ENTER)
+    page.wait("the menu Hëllef open, Iwwer focused", lambda root: menu_open("Hëllef")(root) and
+              [n.name for n in find(find(root, "menu")[0], "menuitem")] == ["Iwwer"] and
+              focus_is("menuitem", "Iwwer")(root))
     page.keys(webpage.Keys.ENTER)
     root = page.wait("the About box", lambda root: one(root, "dialog", ABOUT_CAPTION) and focus_is("button", "OK")(root))
     box = one(root, "dialog", ABOUT_CAPTION)

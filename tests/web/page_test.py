@@ -423,6 +423,26 @@ def case_about(session):
     session.check_console()
 
 
+def case_menus_by_keys(session):
+    """The menus without a mouse, as on a desktop: F10 or a lone Alt opens the menu bar, the
+    arrows walk it and drop a menu, Enter chooses, Escape leaves with the focus back where it
+    was."""
+    window = session.open_window()
+    keys = webpage.Keys
+    webpage.type_keys(session.driver, keys.F10 + keys.RIGHT + keys.DOWN + keys.ENTER)
+    window.wait_text("Errode vum")
+    answer_with_enter(session)
+    window.wait_gone("Errode vum")
+    # The fourth item of Quiz, the cantons' mode.
+    webpage.type_keys(session.driver, keys.ALT + keys.DOWN + keys.DOWN * 3 + keys.ENTER)
+    window.wait_read("stTitle", "Uertschafte Quiz: Numm vum Kanton.")
+    # Out of the bar again, the space presses Start, which had the focus.
+    webpage.type_keys(session.driver, keys.F10 + keys.ESCAPE + keys.SPACE)
+    window.wait_read("laQuestion", "Fro1")
+    window.wait_read("btQuestion", "Äntwert")
+    session.check_console()
+
+
 def case_missing_list_ok(session):
     """No tavr2.dat beside the page: the error box, and OK goes on to the loaded layout."""
     screen_window = Window(session.driver, session.screen)
@@ -491,6 +511,7 @@ CASES = [
     ("the window appears", "full", case_window_appears, False),
     ("a question cycle on the teacher's list", "teacher", case_question_cycle, False),
     ("About", "full", case_about, False),
+    ("the menus by the keyboard", "full", case_menus_by_keys, False),
     ("no tavr2.dat: OK goes on", "nolist", case_missing_list_ok, False),
     ("no tavr2.dat: Abort ends the program", "nolist", case_missing_list_abort, False),
     ("Verloossen ends the program", "full", case_leave, False),
