@@ -58,6 +58,8 @@ LABEL_TEXT_DROP = 5
 MENU_BAR_RANGE = (12, 45)
 WINDOW_APPEARS_SECONDS = 90
 STEP_SECONDS = 20
+# A focused field's caret, behind its text, as OCR reads it while it blinks on.
+CARET = "|"
 # A text is gone when this many screenshots in a row do not show it.
 GONE_SHOTS = 3
 
@@ -145,7 +147,9 @@ class Window:
 
         def probe():
             last[0] = self.readings(name)
-            return any(same_letters(text, wanted) or (accept and accept(text)) for text in last[0])
+            return any(same_letters(text, wanted) or (accept and accept(text)) or
+                       (name.startswith("ed") and text.endswith(CARET) and same_letters(text[:-len(CARET)], wanted))
+                       for text in last[0])
         wait_or_fail(f"{name} reading {wanted!r}", seconds, probe,
                      lambda: f"{name} reads {' / '.join(map(repr, last[0]))}, not {wanted!r}", interval=0.2)
 
