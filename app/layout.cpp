@@ -200,13 +200,17 @@ void TfTavr2::BuildLayout()
     Label3->setFont(underlined);
     Label3->resize(Label3->sizeHint().width(), kLabelHeight);
 
-    sgEval = new QTableWidget(quiz::kScoreRows, kScoreColumns, client);
+    // The font and the hidden headers before the rows and columns: each header would lay out
+    // its sections again for the new font.
+    sgEval = new QTableWidget(client);
     sgEval->setObjectName(QStringLiteral("sgEval"));
     sgEval->setGeometry(488, 96, 148, 124);
     sgEval->setAccessibleName(WithoutColon(Label3->text()));
     sgEval->setFont(ScoreFont());
     sgEval->horizontalHeader()->hide();
     sgEval->verticalHeader()->hide();
+    sgEval->setRowCount(quiz::kScoreRows);
+    sgEval->setColumnCount(kScoreColumns);
     sgEval->setColumnWidth(0, kScoreTitleWidth);
     sgEval->setColumnWidth(1, kScoreValueWidth);
     for (int row = 0; row < quiz::kScoreRows; ++row) {
