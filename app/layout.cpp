@@ -16,7 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QTableWidget>
 
 #include <limits>
@@ -242,11 +244,18 @@ void TfTavr2::BuildLayout()
     cobLocal1->setObjectName(QStringLiteral("cobLocal1"));
     cobLocal1->setGeometry(10, 208, kEditWidth, kEditHeight);
     cobLocal1->setAccessibleName(laLocal1->text());
+    QStringList regions;
     for (const TRegion& region : kRegions)
-        cobLocal1->addItem(QString::fromUtf8(region.Word.data(), static_cast<qsizetype>(region.Word.size())));
+        regions.append(QString::fromUtf8(region.Word.data(), static_cast<qsizetype>(region.Word.size())));
+    cobLocal1->addItems(regions);
     cobLocal1->setCurrentIndex(-1);
     cobLocal1->setMaxVisibleItems(kPickListVisibleItems);
-    toolkit::SetItemHeight(cobLocal1, kPickListItemHeight);
+    // The delegate makes the box's own list, which the first mode, with the box hidden, does
+    // not show.
+    toolkit::AfterFirstFrame([box = QPointer<QComboBox>(cobLocal1)] {
+        if (box)
+            toolkit::SetItemHeight(box, kPickListItemHeight);
+    });
     cobLocal1->setFocusPolicy(Qt::ClickFocus);
 
     // Tab reaches btQuestion, edLocal1 and edLocal2 only; the rest follow in the chain
