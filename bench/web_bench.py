@@ -227,6 +227,11 @@ def main():
             steps[kind].append(marks)
     ratio = report("a first visit", times)
     print(f"page / floor: {ratio:.2f} (goal at most {TIME_GOAL_RATIO}: {'met' if ratio <= TIME_GOAL_RATIO else 'NOT met'})")
+    shown = {kind: [run["frame shown"] for run in steps[kind] if "frame shown" in run] for kind in ("floor", "page")}
+    if shown["floor"] and shown["page"]:
+        print(f"page / floor by the frame shown, from the page's steps: median "
+              f"{statistics.median(shown['page']) / statistics.median(shown['floor']):.2f}, fastest "
+              f"{min(shown['page']) / min(shown['floor']):.2f}")
     if not args.first_only:
         print(f"page's second visit, with its service worker, / floor's, from the browser's cache: "
               f"{report('a second visit', times, 'floor 2', 'page 2'):.2f}")
