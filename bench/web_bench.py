@@ -246,7 +246,8 @@ def main():
     for first, last in PHASES:
         cells = []
         for kind in ("floor", "page"):
-            spans = [run[last] - run.get(first, 0) for run in steps[kind] if last in run and (first in run or first == "navigation")]
+            spans = [run[last] - run.get(first, 0) for run in steps[kind]
+                     if last in run and (first in run or first == "navigation")]
             cells.append(f"{statistics.median(spans):6.0f} ({min(spans):4.0f})" if spans else "     -")
         print(f"{first + ' to ' + last:40s} floor {cells[0]}   page {cells[1]}")
     return 0
