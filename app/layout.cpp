@@ -16,7 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QTableWidget>
 
 #include <limits>
@@ -200,13 +202,17 @@ void TfTavr2::BuildLayout()
     Label3->setFont(underlined);
     Label3->resize(Label3->sizeHint().width(), kLabelHeight);
 
-    sgEval = new QTableWidget(quiz::kScoreRows, kScoreColumns, client);
+    // The font and the hidden headers before the rows and columns: each header would lay out
+    // its sections again for the new font.
+    sgEval = new QTableWidget(client);
     sgEval->setObjectName(QStringLiteral("sgEval"));
     sgEval->setGeometry(488, 96, 148, 124);
     sgEval->setAccessibleName(WithoutColon(Label3->text()));
     sgEval->setFont(ScoreFont());
     sgEval->horizontalHeader()->hide();
     sgEval->verticalHeader()->hide();
+    sgEval->setRowCount(quiz::kScoreRows);
+    sgEval->setColumnCount(kScoreColumns);
     sgEval->setColumnWidth(0, kScoreTitleWidth);
     sgEval->setColumnWidth(1, kScoreValueWidth);
     for (int row = 0; row < quiz::kScoreRows; ++row) {
@@ -238,11 +244,18 @@ void TfTavr2::BuildLayout()
     cobLocal1->setObjectName(QStringLiteral("cobLocal1"));
     cobLocal1->setGeometry(10, 208, kEditWidth, kEditHeight);
     cobLocal1->setAccessibleName(laLocal1->text());
+    QStringList regions;
     for (const TRegion& region : kRegions)
-        cobLocal1->addItem(QString::fromUtf8(region.Word.data(), static_cast<qsizetype>(region.Word.size())));
+        regions.append(QString::fromUtf8(region.Word.data(), static_cast<qsizetype>(region.Word.size())));
+    cobLocal1->addItems(regions);
     cobLocal1->setCurrentIndex(-1);
     cobLocal1->setMaxVisibleItems(kPickListVisibleItems);
-    toolkit::SetItemHeight(cobLocal1, kPickListItemHeight);
+    // The delegate makes the box's own list, which the first mode, with the box hidden, does
+    // not show.
+    toolkit::AfterFirstFrame([box = QPointer<QComboBox>(cobLocal1)] {
+        if (box)
+            toolkit::SetItemHeight(box, kPickListItemHeight);
+    });
     cobLocal1->setFocusPolicy(Qt::ClickFocus);
 
     // Tab reaches btQuestion, edLocal1 and edLocal2 only; the rest follow in the chain

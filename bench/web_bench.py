@@ -4,7 +4,7 @@
 # a page built the same way with one Qt window and one label in the window's font: at a first
 # visit, where that time goes, at a second visit with the page's service worker in place (the
 # floor's from the browser's cache) and at a second visit with the server gone.
-# Usage: web_bench.py --page FOLDER --page-file NAME --floor FOLDER --floor-file NAME [--runs N]
+# Usage: web_bench.py --page FOLDER --page-file NAME --floor FOLDER --floor-file NAME [--runs N] [--first-only]
 import argparse
 import gzip
 import os
@@ -58,15 +58,31 @@ def fetched_bytes(folder, page_file):
     return rows
 
 
-# Marks the page's own steps at a visit, from the page's hooks (the program's factory, its
-# runtime, the list's arrival, the window's size): milliseconds since the navigation.
+# Marks the steps of a visit from the page's own hooks, in milliseconds since the navigation
+# (performance.now()), finer than the screenshots: the module's script run, the WebAssembly
+# compiled and instantiated, the module ready for its run dependencies (preRun), the list in,
+# main() started, the window made (the program tells the page its size when the window is
+# shown), the window drawn (the first WebGL or 2D draw on a canvas after that), the frame that
+# shows it (the animation frame after that draw) and the accessibility elements made. The
+# fetches' ends come from the browser's resource timing.
 STEPS = """
 window.__steps = {};
 const mark = name => { if (!(name in __steps)) __steps[name] = performance.now(); };
+const watchDraws = (proto, names) => { if (!proto) return; for (const name of names) { const draw = proto[name];
+  if (!draw) continue;
+  proto[name] = function () { if ('window made' in __steps && !('window drawn' in __steps)) { mark('window drawn');
+      requestAnimationFrame(() => mark('frame shown')); }
+    return draw.apply(this, arguments); }; } };
+watchDraws(window.WebGLRenderingContext && WebGLRenderingContext.prototype, ['drawArrays', 'drawElements']);
+watchDraws(window.WebGL2RenderingContext && WebGL2RenderingContext.prototype, ['drawArrays', 'drawElements']);
+watchDraws(CanvasRenderingContext2D.prototype, ['putImageData', 'drawImage']);
+for (const name of ['instantiateStreaming', 'instantiate']) { const make = WebAssembly[name];
+  WebAssembly[name] = function () { const made = make.apply(this, arguments);
+    made.then(() => mark('wasm instantiated'), () => {}); return made; }; }
 let factory;
 Object.defineProperty(window, 'createQtAppInstance', { configurable: true,
   get: () => factory,
-  set: made => { mark('script'); factory = config => {
+  set: made => { mark('script run'); factory = config => {
     const preRun = config.preRun || [];
     config.preRun = preRun.map(run => module => { mark('module ready');
       const remove = module.removeRunDependency;
@@ -79,7 +95,26 @@ let page;
 Object.defineProperty(window, 'tavr2Page', { configurable: true,
   get: () => page,
   set: made => { page = Object.assign({}, made, { fitWindow: (w, h) => { mark('window made'); made.fitWindow(w, h); } }); } });
+new MutationObserver(() => { if (document.querySelector('[data-tavr2-id]')) mark('elements made'); })
+  .observe(document, { subtree: true, childList: true });
 """
+# The fetches' ends, from the resource timing: the module's script and WebAssembly, the list.
+FETCHES = """
+const ends = {};
+for (const entry of performance.getEntriesByType('resource')) {
+  const name = new URL(entry.name).pathname.split('/').pop();
+  const kind = name.endsWith('.wasm') ? 'wasm fetched' : name === 'tavr2.dat' ? 'list fetched'
+    : name.endsWith('.js') && name !== 'tavr2-sw.js' ? 'script fetched' : null;
+  if (kind && !(kind in ends) && entry.responseEnd > 0) ends[kind] = entry.responseEnd;
+}
+return Object.assign(ends, window.__steps || {});
+"""
+# The steps in the order a visit takes them, and the phases between them that the report gives.
+STEP_ORDER = ("script fetched", "list fetched", "script run", "wasm fetched", "wasm instantiated", "module ready",
+              "list in", "main starts", "window made", "window drawn", "frame shown", "elements made")
+PHASES = (("navigation", "script fetched"), ("script fetched", "wasm instantiated"),
+          ("wasm instantiated", "main starts"), ("main starts", "window made"), ("window made", "window drawn"),
+          ("window drawn", "frame shown"), ("navigation", "frame shown"))
 
 
 def capture(driver, url, scratch):
@@ -126,7 +161,7 @@ def time_to_readable(folder, page_file, text, scratch, visit="first"):
                 server.close()
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": STEPS})
         frames = capture(driver, server.url(page_file), scratch)
-        steps = driver.execute_script("return window.__steps || {}")
+        steps = driver.execute_script(FETCHES)
     finally:
         driver.quit()
         server.close()
@@ -161,6 +196,7 @@ def main():
     parser.add_argument("--floor", required=True)
     parser.add_argument("--floor-file", default="index.html")
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--first-only", action="store_true", help="time only the first visits, page and floor")
     args = parser.parse_args()
 
     print("== bytes a browser fetches for the page")
@@ -178,6 +214,8 @@ def main():
     kinds = {"floor": (args.floor, args.floor_file, "first"), "page": (args.page, args.page_file, "first"),
              "floor 2": (args.floor, args.floor_file, "cached"), "page 2": (args.page, args.page_file, "worker"),
              "offline": (args.page, args.page_file, "offline")}
+    if args.first_only:
+        kinds = {kind: kinds[kind] for kind in ("floor", "page")}
     times = {kind: [] for kind in kinds}
     steps = {kind: [] for kind in kinds}
     for run in range(args.runs):
@@ -189,14 +227,29 @@ def main():
             steps[kind].append(marks)
     ratio = report("a first visit", times)
     print(f"page / floor: {ratio:.2f} (goal at most {TIME_GOAL_RATIO}: {'met' if ratio <= TIME_GOAL_RATIO else 'NOT met'})")
-    print(f"page's second visit, with its service worker, / floor's, from the browser's cache: "
-          f"{report('a second visit', times, 'floor 2', 'page 2'):.2f}")
-    print(f"page's second visit offline / its second visit online: {report('offline', times, 'page 2', 'offline'):.2f}")
+    shown = {kind: [run["frame shown"] for run in steps[kind] if "frame shown" in run] for kind in ("floor", "page")}
+    if shown["floor"] and shown["page"]:
+        print(f"page / floor by the frame shown, from the page's steps: median "
+              f"{statistics.median(shown['page']) / statistics.median(shown['floor']):.2f}, fastest "
+              f"{min(shown['page']) / min(shown['floor']):.2f}")
+    if not args.first_only:
+        print(f"page's second visit, with its service worker, / floor's, from the browser's cache: "
+              f"{report('a second visit', times, 'floor 2', 'page 2'):.2f}")
+        print(f"page's second visit offline / its second visit online: "
+              f"{report('offline', times, 'page 2', 'offline'):.2f}")
     print("-- where a visit's time goes: the medians of the page's steps, ms after the navigation")
     for kind in kinds:
-        names = [name for name in steps[kind][0]] if steps[kind] and steps[kind][0] else []
-        cells = [f"{name} {statistics.median(run.get(name, 0) for run in steps[kind]):.0f}" for name in names]
+        names = [name for name in STEP_ORDER if any(name in run for run in steps[kind])]
+        cells = [f"{name} {statistics.median(run[name] for run in steps[kind] if name in run):.0f}" for name in names]
         print(f"{kind:8s} " + ", ".join(cells))
+    print("-- the phases of a first visit, ms: median (fastest), page against floor")
+    for first, last in PHASES:
+        cells = []
+        for kind in ("floor", "page"):
+            spans = [run[last] - run.get(first, 0) for run in steps[kind]
+                     if last in run and (first in run or first == "navigation")]
+            cells.append(f"{statistics.median(spans):6.0f} ({min(spans):4.0f})" if spans else "     -")
+        print(f"{first + ' to ' + last:40s} floor {cells[0]}   page {cells[1]}")
     return 0
 
 
