@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <QTableWidget>
@@ -250,12 +249,7 @@ void TfTavr2::BuildLayout()
     cobLocal1->addItems(regions);
     cobLocal1->setCurrentIndex(-1);
     cobLocal1->setMaxVisibleItems(kPickListVisibleItems);
-    // The delegate makes the box's own list, which the first mode, with the box hidden, does
-    // not show.
-    toolkit::AfterFirstFrame([box = QPointer<QComboBox>(cobLocal1)] {
-        if (box)
-            toolkit::SetItemHeight(box, kPickListItemHeight);
-    });
+    toolkit::SetItemHeight(cobLocal1, kPickListItemHeight);
     cobLocal1->setFocusPolicy(Qt::ClickFocus);
 
     // Tab reaches btQuestion, edLocal1 and edLocal2 only; the rest follow in the chain

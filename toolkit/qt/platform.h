@@ -1,7 +1,6 @@
 // What the desktop and the browser do differently: the window's place, the program's name and icon, its end.
 #pragma once
 
-#include <functional>
 #include <string>
 
 class QPoint;
@@ -16,10 +15,6 @@ void PreparePlatform();
 // Places the main window: on a desktop at its position on the screen, in the browser at the
 // page's top-left corner and without a frame, so that it fits a tablet held upright.
 void PlaceMainWindow(QWidget& window, const QPoint& desktopPosition);
-
-// Runs work that the main window's first frame does not need: in the browser once that frame
-// is on the screen, elsewhere at once.
-void AfterFirstFrame(std::function<void()> work);
 
 // The program file's name without folder and extension.
 std::string ProgramName();

@@ -13,8 +13,6 @@ void PreparePlatform() {}
 
 void PlaceMainWindow(QWidget& window, const QPoint& desktopPosition) { PlaceFrame(&window, desktopPosition); }
 
-void AfterFirstFrame(std::function<void()> work) { work(); }
-
 std::string ProgramName()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();

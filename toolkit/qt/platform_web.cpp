@@ -6,22 +6,14 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
-#include <QPainter>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 
-// The icon's engine reads its images only once they are asked for; the one that reads them
-// belongs to Qt's private headers.
-#include <QtGui/private/qicon_p.h>
-
 #include <emscripten/emscripten.h>
-#include <emscripten/html5.h>
 #include <emscripten/val.h>
 
 #include <cstdlib>
 #include <string>
-#include <utility>
 
 namespace toolkit {
 
@@ -68,56 +60,14 @@ private:
     QWidget* m_window;
 };
 
-// Only the boxes' title bars show the quiz's icon in the browser: reading its images on the way
-// to the window's first frame would hold that frame up for nothing.
-class TLazyIconEngine final : public QPixmapIconEngine {
-public:
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        Load();
-        QPixmapIconEngine::paint(painter, rect, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        Load();
-        return QPixmapIconEngine::pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        Load();
-        return QPixmapIconEngine::scaledPixmap(size, mode, state, scale);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        Load();
-        return QPixmapIconEngine::actualSize(size, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        Load();
-        return QPixmapIconEngine::availableSizes(mode, state);
-    }
-    QIconEngine* clone() const override { return new TLazyIconEngine(*this); }
-
-private:
-    void Load()
-    {
-        if (m_loaded)
-            return;
-        m_loaded = true;
-        for (int size : kIconSizes)
-            addFile(QStringLiteral(":/tavr2/icons/%1/tavrin2.png").arg(size), QSize(size, size), QIcon::Normal,
-                    QIcon::Off);
-    }
-
-    bool m_loaded = false;
-};
-
 }  // namespace
 
 void PreparePlatform()
 {
-    QApplication::setWindowIcon(QIcon(new TLazyIconEngine));
+    QIcon icon;
+    for (int size : kIconSizes)
+        icon.addFile(QStringLiteral(":/tavr2/icons/%1/tavrin2.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
     StartWebAccessibility();
 }
 
@@ -126,25 +76,6 @@ void PlaceMainWindow(QWidget& window, const QPoint&)
     window.setWindowFlag(Qt::FramelessWindowHint);
     window.move(0, 0);
     new TPageFit(&window);
-}
-
-void AfterFirstFrame(std::function<void()> work)
-{
-    struct TWaiting {
-        std::function<void()> work;
-        int frames = 0;
-    };
-    // The first animation frame to come draws the window; the second comes once it is shown.
-    emscripten_request_animation_frame_loop(
-        [](double, void* data) -> EM_BOOL {
-            auto* waiting = static_cast<TWaiting*>(data);
-            if (++waiting->frames < 2)
-                return EM_TRUE;
-            QTimer::singleShot(0, qApp, Guarded(std::move(waiting->work)));
-            delete waiting;
-            return EM_FALSE;
-        },
-        new TWaiting{std::move(work)});
 }
 
 std::string ProgramName() { return kPageProgramName; }
