@@ -522,6 +522,21 @@ def atspi():
     return pyatspi
 
 
+def while_it_changes(probe, gone):
+    """A probe of a tree that changes while it is walked: a node that goes away between its
+    parent's list and the question to it (the page's loading elements, a box closing) makes
+    that probe "not yet"; the last such error is kept in gone[0] for the failure."""
+    from gi.repository import GLib
+
+    def probe_once():
+        try:
+            return probe()
+        except GLib.GError as error:
+            gone[0] = f"; a node went away while it was read: {error}"
+            return None
+    return probe_once
+
+
 def atspi_name(acc):
     """A node's name; WebKit gives its text nodes' words through the text interface instead."""
     name = acc.name or ""
@@ -569,7 +584,10 @@ def atspi_application(name, frame_role, frame_title):
                     if acc.getRoleName() == frame_role and acc.name == frame_title:
                         return acc
         return None
-    return webpage.deadline_wait(f"{name} on the accessibility bus", ATSPI_SECONDS, probe, interval=0.5)
+    gone = [""]
+    return wait_or_fail(f"{name} on the accessibility bus", ATSPI_SECONDS, while_it_changes(probe, gone),
+                        lambda: f"no {frame_role} {frame_title!r} of {name} on the accessibility bus{gone[0]}",
+                        interval=0.5)
 
 
 def atspi_press(root, role, name):
@@ -583,11 +601,14 @@ def atspi_press(root, role, name):
 
 def atspi_wait(what, root, column, wanted, showing_only):
     last = [None]
+    gone = [""]
 
     def probe():
         last[0] = atspi_kinds(root, column, showing_only)
         return not differences(wanted, last[0])
-    wait_or_fail(what, STEP_SECONDS, probe, lambda: f"{what}: {differences(wanted, last[0])}", interval=0.3)
+    wait_or_fail(what, STEP_SECONDS, while_it_changes(probe, gone),
+                 lambda: f"{what}: {differences(wanted, last[0]) if last[0] is not None else 'never read'}{gone[0]}",
+                 interval=0.3)
 
 
 def case_desktop_names(args, server):
