@@ -108,6 +108,27 @@ same() { cmp -s "$1" "$2"; }
 # find_window CAPTION: the id of a visible window with that caption, once there is one. The
 # installer's pages add a blank to it.
 find_window() { wait_for_window "^$1 ?\$"; }
+# started_window CAPTION PID: find_window for a program that PID has just started. Wine's start
+# of a program on a busy machine is bounded as its other starts are, by wine_seconds, and the
+# wait ends early once the program has ended; a failure says how far it got and what Wine said.
+started_window() {
+    local deadline=$((SECONDS + wine_seconds)) id
+    while :; do
+        if id=$(wait_tenths=20 wait_for_window "^$1 ?\$" 2>/dev/null); then
+            echo "$id"
+            return 0
+        fi
+        kill -0 "$2" 2>/dev/null && ((SECONDS < deadline)) || break
+    done
+    if kill -0 "$2" 2>/dev/null; then
+        echo "    no window \"$1\" within $wine_seconds s, the program still running; there were:$(visible_windows)" >&2
+    else
+        echo "    no window \"$1\": the program ended without one; there were:$(visible_windows)" >&2
+    fi
+    echo "    what Wine and the program said last:" >&2
+    tail -n 15 "$wine_log" | sed 's/^/      /' >&2
+    return 1
+}
 # find_box CAPTION WINDOW: a message box of that caption over WINDOW, whose pages add a blank.
 find_box() { wait_for_window "^$1\$" "$2"; }
 # window_text WINDOW: what the window shows, read by OCR in three ways, since no single one
@@ -245,7 +266,7 @@ programs_before=
 setup_pid=$!
 setup_caption="Tavrin2 $version Setup"
 page=
-check "the installer opens its window \"$setup_caption\"" eval 'page=$(find_window "$setup_caption")'
+check "the installer opens its window \"$setup_caption\"" eval 'page=$(started_window "$setup_caption" "$setup_pid")'
 if [[ -n $page ]]; then
     check "its first page sums up the licences" \
         shows "$page" "GNU General Public License" "Open Database License" "LOCALITIES-LICENSE"
@@ -389,7 +410,7 @@ mkdir -p "$user_folder"
 cp "$work/other.dat" "$user_folder/tavr2.dat"
 "$wine" "$setup" >>"$wine_log" 2>&1 &
 setup_pid=$!
-if page=$(find_window "$setup_caption"); then
+if page=$(started_window "$setup_caption" "$setup_pid"); then
     keys "$page" alt+n
     shows "$page" "Choose Install Location" >/dev/null || true
     keys "$page" alt+i
