@@ -157,13 +157,26 @@ for patch_file in "$web_qt"/patches/*.patch; do
     cp "$patch_file" "$dist/qt6-base-web-$(basename "$patch_file")"
 done
 
+# PACKAGE's name, version and architecture; for a name that only a package of another name
+# provides (Debian 13's libqt6core6t64 provides libqt6core6), that package's.
+package_versions() {
+    local package=$1 status provider
+    status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null) || status=
+    if [[ $status != i* ]]; then
+        provider=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package} ${Provides}\n' 2>/dev/null | awk -v name="$package" '
+            $1 ~ /^i/ { for (i = 3; i <= NF; i++) { word = $i; sub(/,$/, "", word); if (word == name) { print $2; exit } } }')
+        [[ -n $provider ]] || { echo "$package (not installed)"; return; }
+        package=$provider
+    fi
+    dpkg-query -W -f='${Package} ${Version} ${Architecture}\n' "$package"
+}
+
 # What the build used; a rebuild gives the same bytes with the same versions.
 {
     echo "# The Debian packages that built this release (dpkg-query), on $(. /etc/os-release && echo "$PRETTY_NAME")."
     echo "# A rebuild gives the same bytes with these versions installed."
     for package in "${build_packages[@]}"; do
-        dpkg-query -W -f='${Package} ${Version} ${Architecture}\n' "$package" 2>/dev/null \
-            || echo "$package (not installed)"
+        package_versions "$package"
     done
     echo "# The source of the Qts for Windows and for the browser: qt6-base $qt_package"
 } >"$dist/build-packages.txt"
