@@ -44,6 +44,10 @@ run() {
     exit "$status"
 }
 
+# Debian 13's Wine 10 aborts ("free(): invalid pointer") while it makes a new prefix whenever
+# TMPDIR is set, to any folder; Wine keeps its temporary files in the prefix anyway.
+unset TMPDIR
+
 if [ "$1" = wineserver ]; then
     shift
     run "${TAVR2_WINESERVER:-$(dirname "$wine")/wineserver64}" "$@"

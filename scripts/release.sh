@@ -33,14 +33,18 @@ version=$(sed -n 's/^project(Tavrin2 VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists
 
 # The packages whose versions decide the bytes: compilers, linkers, libraries linked in, the
 # tools that pack, Wine, which runs tavr2-data.exe to pack the Windows list, and the compilers
-# of the page.
-build_packages=(build-essential gcc-12 g++-12 cpp-12 binutils libc6-dev libstdc++-12-dev
+# of the page. Where a name carries a version, it is that of the release's own compiler and
+# Python (12 and 3.11 on Debian 12, 14 and 3.13 on Debian 13).
+gcc_major=$(gcc -dumpversion | cut -d. -f1)
+python=$(python3 -c 'import sys; print(f"python{sys.version_info[0]}.{sys.version_info[1]}")')
+[[ $gcc_major =~ ^[0-9]+$ && $python =~ ^python3\.[0-9]+$ ]] || { say "cannot tell the versions of gcc and python3"; exit 1; }
+build_packages=(build-essential "gcc-$gcc_major" "g++-$gcc_major" "cpp-$gcc_major" binutils libc6-dev "libstdc++-$gcc_major-dev"
     cmake ninja-build qt6-base-dev qt6-base-dev-tools libqt6core6 libqt6gui6 libqt6widgets6
     libgl-dev gzip dpkg-dev git xz-utils
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix-runtime
     gcc-mingw-w64-base binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev mingw-w64-common
     nsis nsis-common wine64 libwine
-    emscripten binaryen nodejs python3.11)
+    emscripten binaryen nodejs "$python")
 
 in_git=
 git rev-parse --is-inside-work-tree >/dev/null 2>&1 && [[ $(git rev-parse --show-toplevel) == "$root" ]] && in_git=yes
@@ -140,7 +144,7 @@ say "the browser's download after $((SECONDS - started)) s"
 # The source of the two Qts inside the downloads, exactly as Debian's archive has it, and how
 # each was configured. Debian's patches are in its .debian.tar.xz; the project applies none of
 # its own to the Qt for Windows, and the patches in scripts/qt-patches/wasm/ to the Qt for the
-# browser.
+# browser (with an emscripten newer than Debian 12's, those of wasm-newer-emscripten/ too).
 qt_package=$(cut -d' ' -f2 "$qt/licenses/SOURCE-VERSION")
 web_qt_package=$(cut -d' ' -f2 "$web_qt/licenses/SOURCE-VERSION")
 [[ $web_qt_package == "$qt_package" ]] \
@@ -153,13 +157,26 @@ for patch_file in "$web_qt"/patches/*.patch; do
     cp "$patch_file" "$dist/qt6-base-web-$(basename "$patch_file")"
 done
 
+# PACKAGE's name, version and architecture; for a name that only a package of another name
+# provides (Debian 13's libqt6core6t64 provides libqt6core6), that package's.
+package_versions() {
+    local package=$1 status provider
+    status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null) || status=
+    if [[ $status != i* ]]; then
+        provider=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package} ${Provides}\n' 2>/dev/null | awk -v name="$package" '
+            $1 ~ /^i/ { for (i = 3; i <= NF; i++) { word = $i; sub(/,$/, "", word); if (word == name) { print $2; exit } } }')
+        [[ -n $provider ]] || { echo "$package (not installed)"; return; }
+        package=$provider
+    fi
+    dpkg-query -W -f='${Package} ${Version} ${Architecture}\n' "$package"
+}
+
 # What the build used; a rebuild gives the same bytes with the same versions.
 {
     echo "# The Debian packages that built this release (dpkg-query), on $(. /etc/os-release && echo "$PRETTY_NAME")."
     echo "# A rebuild gives the same bytes with these versions installed."
     for package in "${build_packages[@]}"; do
-        dpkg-query -W -f='${Package} ${Version} ${Architecture}\n' "$package" 2>/dev/null \
-            || echo "$package (not installed)"
+        package_versions "$package"
     done
     echo "# The source of the Qts for Windows and for the browser: qt6-base $qt_package"
 } >"$dist/build-packages.txt"

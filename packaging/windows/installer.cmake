@@ -47,17 +47,21 @@ foreach(folder IN LISTS folders)
     string(APPEND uninstall_lines "RMDir \"$INSTDIR\\${windows_folder}\"\n")
 endforeach()
 
+get_filename_component(output_dir ${OUTPUT} DIRECTORY)
+get_filename_component(output_name ${OUTPUT} NAME)
+# The side picture is a file that the installer unpacks for its pages, with its time too.
+set(side_bitmap ${output_dir}/installer-side.bmp)
+configure_file(${here}/installer-side.bmp ${side_bitmap} COPYONLY)
+
 # makensis keeps each file's time, which the installer gives the installed file: the commit's.
 if(SOURCE_DATE_EPOCH)
-    execute_process(COMMAND find ${FILES} -exec touch -h -d @${SOURCE_DATE_EPOCH} {} +
+    execute_process(COMMAND find ${FILES} ${side_bitmap} -exec touch -h -d @${SOURCE_DATE_EPOCH} {} +
                     RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "cannot set the times of the files in ${FILES}")
     endif()
 endif()
 
-get_filename_component(output_dir ${OUTPUT} DIRECTORY)
-get_filename_component(output_name ${OUTPUT} NAME)
 file(WRITE ${output_dir}/installer-install.nsh "${install_lines}")
 file(WRITE ${output_dir}/installer-uninstall.nsh "${uninstall_lines}")
 configure_file(${here}/installer-licence.txt ${output_dir}/installer-licence.txt COPYONLY)
@@ -65,7 +69,7 @@ tavr2_crlf(${output_dir}/installer-licence.txt)
 execute_process(
     COMMAND ${MAKENSIS} -V2 -DVERSION=${VERSION} -DVERSION_QUAD=${TAVR2_VERSION_QUAD} "-DCOPYRIGHT=${TAVR2_COPYRIGHT}"
             -DOUTPUT=${OUTPUT} -DOUTPUT_NAME=${output_name} -DFILES=${FILES}
-            -DICON=${here}/tavr2.ico -DSIDE_BITMAP=${here}/installer-side.bmp -DLICENCE=${output_dir}/installer-licence.txt
+            -DICON=${here}/tavr2.ico -DSIDE_BITMAP=${side_bitmap} -DLICENCE=${output_dir}/installer-licence.txt
             -DINSTALL_LIST=${output_dir}/installer-install.nsh
             -DUNINSTALL_LIST=${output_dir}/installer-uninstall.nsh ${SCRIPT}
     RESULT_VARIABLE status)

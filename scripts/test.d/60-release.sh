@@ -200,10 +200,16 @@ qt_build_files() {
     cmp "$a/qt6-base-windows-configure-line.txt" \
         <(tr -d '\r' <"$unpacked/zip/Tavrin2-$version-windows-x64/licenses/qt/configure-line.txt") &&
         cmp "$a/qt6-base-web-configure-line.txt" "$unpacked/web/Tavrin2-$version-web/licenses/qt/configure-line.txt" || return 1
+    # Every patch of the one set, and those an emscripten newer than Debian 12's adds, as the
+    # page's Qt carries them.
     for patch in scripts/qt-patches/wasm/*.patch; do
-        cmp "$patch" "$a/qt6-base-web-$(basename "$patch")" || return 1
+        [[ -f $web_qt_patches/$(basename "$patch") ]] || { echo "the page's Qt lacks $(basename "$patch")"; return 1; }
     done
-    diff <(cd scripts/qt-patches/wasm && ls) <(cd "$a" && ls qt6-base-web-*.patch | sed 's/^qt6-base-web-//')
+    for patch in "$web_qt_patches"/*.patch; do
+        cmp "$patch" "$a/qt6-base-web-$(basename "$patch")" &&
+            cmp "$patch" "$(ls scripts/qt-patches/wasm*/"$(basename "$patch")")" || return 1
+    done
+    diff <(cd "$web_qt_patches" && ls) <(cd "$a" && ls qt6-base-web-*.patch | sed 's/^qt6-base-web-//')
 }
 # Qt's browser platform (src/plugins/platforms/wasm/) is GPL-3.0-only, not LGPL: the browser
 # download's licence note names that folder with its licence, each of the project's patches to
@@ -215,13 +221,15 @@ web_gpl_parts() {
         { echo "$notes does not give src/plugins/platforms/wasm/ as GPL-3.0-only"; return 1; }
     grep -qF 'The page as a whole, tavr2.wasm and tavr2.js, is therefore under the GNU General Public License version 3' <<<"$text" ||
         { echo "$notes does not put the page as a whole under the GPL version 3"; return 1; }
-    for patch in scripts/qt-patches/wasm/*.patch; do
+    for patch in "$web_qt_patches"/*.patch; do
         grep -q '^+++ b/src/plugins/platforms/wasm/' "$patch" || continue
         grep -qE "and so are the project's patches to them \([^)]*qt/patches/$(basename "$patch")" <<<"$text" ||
             { echo "$notes does not name $(basename "$patch") among the GPL-3.0-only parts"; return 1; }
     done
 }
-web_patches=$(ls scripts/qt-patches/wasm/*.patch | wc -l)
+# The project's patches that the page's Qt was built with, as the download carries them.
+web_qt_patches=$unpacked/web/Tavrin2-$version-web/licenses/qt/patches
+web_patches=$(ls "$web_qt_patches"/*.patch | wc -l)
 check licenses_name_sources "$unpacked/zip/Tavrin2-$version-windows-x64/licenses/README.txt" 7
 check licenses_name_sources "$unpacked/web/Tavrin2-$version-web/licenses/README.txt" $((7 + web_patches))
 check web_gpl_parts "$unpacked/web/Tavrin2-$version-web/licenses/README.txt"

@@ -537,10 +537,18 @@ def while_it_changes(probe, gone):
     return probe_once
 
 
+def atspi_role(acc):
+    """A node's role by the names of the table: at-spi2-core 2.56 (Debian 13) calls a push
+    button "button", where 2.46 (Debian 12) and the table say "push button"."""
+    if acc.getRole() == atspi().ROLE_PUSH_BUTTON:
+        return "push button"
+    return acc.getRoleName()
+
+
 def atspi_name(acc):
     """A node's name; WebKit gives its text nodes' words through the text interface instead."""
     name = acc.name or ""
-    if not name and acc.getRoleName() in ("section", "table cell"):
+    if not name and atspi_role(acc) in ("section", "table cell"):
         try:
             name = acc.queryText().getText(0, -1).strip()
         except NotImplementedError:
@@ -563,8 +571,8 @@ def atspi_kinds(root, column, showing_only):
     kind_of = {roles[column]: kind for kind, roles in ROLES.items()}
     found = []
     for acc in [root] + list(atspi_walk(root, showing_only)):
-        kind = kind_of.get(acc.getRoleName())
-        if kind == "label" and column == WEBKIT and acc.parent.getRoleName() != "landmark":
+        kind = kind_of.get(atspi_role(acc))
+        if kind == "label" and column == WEBKIT and atspi_role(acc.parent) != "landmark":
             continue
         if kind:
             found.append((kind, atspi_name(acc)))
@@ -581,7 +589,7 @@ def atspi_application(name, frame_role, frame_title):
         for app in [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]:
             if app is not None and app.name == name:
                 for acc in atspi_walk(app, False):
-                    if acc.getRoleName() == frame_role and acc.name == frame_title:
+                    if atspi_role(acc) == frame_role and acc.name == frame_title:
                         return acc
         return None
     gone = [""]
@@ -592,7 +600,7 @@ def atspi_application(name, frame_role, frame_title):
 
 def atspi_press(root, role, name):
     for acc in atspi_walk(root, False):
-        if acc.getRoleName() == role and atspi_name(acc) == name:
+        if atspi_role(acc) == role and atspi_name(acc) == name:
             action = acc.queryAction()
             action.doAction(0)
             return
