@@ -32,6 +32,14 @@ OCR_READINGS = (("ltz", 300), ("eng", 300), ("ltz", 400), ("eng", 400))
 OCR_ENVIRONMENT = dict(os.environ, OMP_THREAD_LIMIT="1")
 WINDOW_SIZE = (1024, 768)
 WEBKIT_DRIVER = "/usr/bin/WebKitWebDriver"
+# WebKitGTK 2.50's in-place interpreter of WebAssembly (IPInt) now and then crashes the web
+# process while the page starts on a loaded machine: a segfault in the interpreter's own opcode
+# handlers (local.get; one that reloads the interpreter's state from the stack), whose pointer
+# to the bytecode or to the locals is garbage. Nothing a module does can reach that state, so
+# no change of the page avoids it. The test browser runs the module without that interpreter, in JavaScriptCore's
+# other wasm tiers: the same module, page and worker as a user's. The driver, MiniBrowser and
+# its web process inherit the environment.
+WEBKIT_ENVIRONMENT = {"JSC_useWasmIPInt": "0"}
 
 
 class StepTimeout(Exception):
@@ -122,6 +130,7 @@ def start_browser(engine, touch=False, arguments=()):
         if touch:
             driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
     elif engine == "webkitgtk":
+        os.environ.update(WEBKIT_ENVIRONMENT)
         options = webdriver.WebKitGTKOptions()
         options.binary_location = webkit_browser()
         options.add_argument("--automation")
