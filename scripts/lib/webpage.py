@@ -36,9 +36,9 @@ WEBKIT_DRIVER = "/usr/bin/WebKitWebDriver"
 # process while the page starts on a loaded machine: a segfault in the interpreter's own opcode
 # handlers (local.get; one that reloads the interpreter's state from the stack), whose pointer
 # to the bytecode or to the locals is garbage. Nothing a module does can reach that state, so
-# no change of the page avoids it. The test browser runs the module without that interpreter, in JavaScriptCore's
-# other wasm tiers: the same module, page and worker as a user's. The driver, MiniBrowser and
-# its web process inherit the environment.
+# no change of the page avoids it. The test browser runs the module without that interpreter,
+# in JavaScriptCore's other wasm tiers: the same module, page and worker as a user's. The
+# driver, MiniBrowser and its web process inherit the environment.
 WEBKIT_ENVIRONMENT = {"JSC_useWasmIPInt": "0"}
 
 
