@@ -173,6 +173,28 @@ def console_lines(driver):
             if entry.get("level") in ("SEVERE", "WARNING") and entry.get("source") not in NOT_THE_PAGES]
 
 
+# What a failed case's page shows beside its screenshots: where it is, whether it loaded, the
+# page's own lines, the canvases that Qt draws on, the focused element.
+PAGE_STATE = """
+const line = id => { const e = document.getElementById(id); return e ? (e.hidden ? 'hidden' : JSON.stringify(e.textContent)) : 'none'; };
+const canvases = Array.from(document.querySelectorAll('canvas'), c => c.width + 'x' + c.height).join(' ') || 'none';
+const focused = document.activeElement ? document.activeElement.tagName.toLowerCase() : 'none';
+return `${location.href}, ${document.readyState}, status line ${line('status')}, note ${line('note')}, ` +
+       `canvases ${canvases}, focus on ${focused}, service worker ${navigator.serviceWorker && navigator.serviceWorker.controller ? 'in control' : 'not in control'}`;
+"""
+
+
+def page_state(driver):
+    """One line on what the page shows, for a failure's report; the browser's own error when it
+    no longer answers."""
+    try:
+        state = driver.execute_script(PAGE_STATE)
+    except Exception as error:
+        return f"the page does not answer: {type(error).__name__}: {str(error).strip()[:300]}"
+    lines = console_lines(driver)
+    return state + (f", console {lines[-5:]}" if lines else "")
+
+
 def console_errors(driver):
     """The page's console lines of level error (Chromium only; WebKitGTK's driver keeps no log)."""
     try:

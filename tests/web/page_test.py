@@ -297,6 +297,8 @@ def run_case(engine, name, start, case, keep_to=None):
         traceback.print_exc(limit=4)
     finally:
         if session:
+            if failed and getattr(session, "driver", None):
+                print(f"  the page then: {webpage.page_state(session.driver)}", flush=True)
             session.close(keep_to if failed else None)
     return int(failed)
 
