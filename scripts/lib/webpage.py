@@ -173,14 +173,22 @@ def console_lines(driver):
             if entry.get("level") in ("SEVERE", "WARNING") and entry.get("source") not in NOT_THE_PAGES]
 
 
-# What a failed case's page shows beside its screenshots: where it is, whether it loaded, the
-# page's own lines, the canvases that Qt draws on, the focused element.
+# What a failed case's page shows beside its screenshots: where it is, whether it loaded and is
+# visible, the page's own lines, the canvases that Qt draws on, the focus, and whether the
+# browser still gives the page animation frames, which Qt draws in.
 PAGE_STATE = """
+const done = arguments[arguments.length - 1];
 const line = id => { const e = document.getElementById(id); return e ? (e.hidden ? 'hidden' : JSON.stringify(e.textContent)) : 'none'; };
-const canvases = Array.from(document.querySelectorAll('canvas'), c => c.width + 'x' + c.height).join(' ') || 'none';
+// Asking a canvas for the kind of context it already has gives that one back.
+const context = c => { try { return c.getContext('webgl2') || c.getContext('webgl'); } catch (e) { return null; } };
+const canvases = Array.from(document.querySelectorAll('canvas'), c => c.width + 'x' + c.height +
+  (context(c) && context(c).isContextLost() ? ' (its WebGL context lost)' : '')).join(' ') || 'none';
 const focused = document.activeElement ? document.activeElement.tagName.toLowerCase() : 'none';
-return `${location.href}, ${document.readyState}, status line ${line('status')}, note ${line('note')}, ` +
-       `canvases ${canvases}, focus on ${focused}, service worker ${navigator.serviceWorker && navigator.serviceWorker.controller ? 'in control' : 'not in control'}`;
+const worker = navigator.serviceWorker && navigator.serviceWorker.controller ? 'in control' : 'not in control';
+const state = `${location.href}, ${document.readyState}, ${document.visibilityState}, status line ${line('status')}, ` +
+              `note ${line('note')}, canvases ${canvases}, focus on ${focused}, service worker ${worker}`;
+const timer = setTimeout(() => done(state + ', no animation frame within 2 s'), 2000);
+requestAnimationFrame(() => { clearTimeout(timer); done(state + ', animation frames come'); });
 """
 
 
@@ -188,7 +196,7 @@ def page_state(driver):
     """One line on what the page shows, for a failure's report; the browser's own error when it
     no longer answers."""
     try:
-        state = driver.execute_script(PAGE_STATE)
+        state = driver.execute_async_script(PAGE_STATE)
     except Exception as error:
         return f"the page does not answer: {type(error).__name__}: {str(error).strip()[:300]}"
     lines = console_lines(driver)

@@ -19,6 +19,7 @@ TITLE = "Uertschafte Quiz: Numm vun der Gemeng."
 END_OF_RUN = "All Uertschafte gefrot. Enn vum Quiz."
 # What the page says once the program has ended: reload to play again.
 ENDED_LINE = "Lued d'Säit nei"
+FAILED_LINE = "De Quiz konnt net lafen."
 # The teacher's list beside the page: two localities, each with a township that no list pairs
 # it with, and each township with an é to type.
 TEACHER_LIST = {"Kautenbaach": "Réimech", "Millebaach": "Déifferdeng"}
@@ -493,6 +494,24 @@ def case_leave(session):
     wait_ended(session)
 
 
+def case_trap(session):
+    """A trap of the WebAssembly stops the program where it stands: the page puts its line that
+    the quiz could not run in the window's place. A trap reaches the page as a
+    WebAssembly.RuntimeError thrown out of a callback of the page's own scripts, as this one is
+    (a script that the driver runs itself is another origin's, whose errors the browser hides)."""
+    session.open_window()
+    session.driver.execute_script(
+        "const script = document.createElement('script');"
+        "script.textContent = \"setTimeout(() => { throw new WebAssembly.RuntimeError('Out of bounds memory access'); }, 0);\";"
+        "document.body.appendChild(script);")
+
+    def probe():
+        shown = session.driver.execute_script("return !document.getElementById('screen').hidden")
+        return FAILED_LINE in session.page_text() and not shown
+    wait_or_fail("the page's line that the quiz could not run", STEP_SECONDS, probe,
+                 lambda: f"after the trap the page shows {session.page_text()!r}", interval=0.2)
+
+
 def case_touch(session):
     """A tap on the answer field focuses a text input of the page, so a tablet shows its keyboard."""
     window = session.open_window()
@@ -521,6 +540,7 @@ CASES = [
     ("no tavr2.dat: OK goes on", "nolist", case_missing_list_ok, False),
     ("no tavr2.dat: Abort ends the program", "nolist", case_missing_list_abort, False),
     ("Verloossen ends the program", "full", case_leave, False),
+    ("a trap of the program: the page says that the quiz could not run", "full", case_trap, False),
     ("a tap on the answer field", "full", case_touch, True),
 ]
 
