@@ -39,7 +39,13 @@ WEBKIT_DRIVER = "/usr/bin/WebKitWebDriver"
 # no change of the page avoids it. The test browser runs the module without that interpreter,
 # in JavaScriptCore's other wasm tiers: the same module, page and worker as a user's. The
 # driver, MiniBrowser and its web process inherit the environment.
-WEBKIT_ENVIRONMENT = {"JSC_useWasmIPInt": "0"}
+# Its other tiers now and then stop the module with "Out of bounds memory access" at a random
+# place, even inside main() before any event, where the same code runs on the same input at
+# every start: some 0.3 % of fresh starts on a loaded machine. With JavaScriptCore compiling on
+# the page's own thread instead of beside it (useConcurrentJIT off) none came in 873 starts,
+# against 10 in 3 088 with it on; OSR, the optimising tier, fast memory and concurrent GC
+# turned off each kept them.
+WEBKIT_ENVIRONMENT = {"JSC_useWasmIPInt": "0", "JSC_useConcurrentJIT": "0"}
 
 
 class StepTimeout(Exception):
