@@ -36,7 +36,7 @@ int RunTavr2(int argc, char** argv)
     QApplication application(applicationArgc, applicationArgv);
     toolkit::PreparePlatform();
     const std::unique_ptr<TfTavr2> window = CreateMainWindow();
-    window->show();
+    toolkit::ShowMainWindow(*window);
     toolkit::RunEventLoop();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include <exception>
+#include <memory>
 
 namespace toolkit {
 
@@ -31,18 +32,19 @@ std::string ErrorBoxCaption() { return ProgramName(); }
 void ShowErrorBox(const std::string& message)
 {
     ++g_errorBoxesShown;
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(ErrorBoxCaption()),
-                    QString::fromStdString(ErrorBoxText(message)), QMessageBox::NoButton,
-                    QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("errorBox"));
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* ok = box.addButton(QMessageBox::Ok);
-    box.addButton(QMessageBox::Abort);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    box.exec();
-    if (box.clickedButton() != ok)
-        EndProgram();
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, QString::fromStdString(ErrorBoxCaption()),
+                                             QString::fromStdString(ErrorBoxText(message)), QMessageBox::NoButton,
+                                             QApplication::activeWindow());
+    box->setObjectName(QStringLiteral("errorBox"));
+    box->setTextFormat(Qt::PlainText);
+    QPushButton* ok = box->addButton(QMessageBox::Ok);
+    box->addButton(QMessageBox::Abort);
+    box->setDefaultButton(ok);
+    box->setEscapeButton(ok);
+    RunModalBox(std::move(box), [ok](QAbstractButton* clicked) {
+        if (clicked != ok)
+            EndProgram();
+    });
 }
 
 void Guard(const std::function<void()>& handler)

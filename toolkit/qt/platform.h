@@ -1,8 +1,12 @@
 // What the desktop and the browser do differently: the window's place, the program's name and icon, its end.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
+class QAbstractButton;
+class QMessageBox;
 class QPoint;
 class QWidget;
 
@@ -18,6 +22,15 @@ void PlaceMainWindow(QWidget& window, const QPoint& desktopPosition);
 
 // The program file's name without folder and extension.
 std::string ProgramName();
+
+// Shows the modal box, then hands the button that closed it (none if the box was closed
+// otherwise) to closed. A desktop waits here until the box has closed. The browser cannot wait
+// inside a handler: there this returns at once, and closed runs, guarded, once the box has
+// closed.
+void RunModalBox(std::unique_ptr<QMessageBox> box, std::function<void(QAbstractButton*)> closed);
+
+// Shows the main window once no modal box holds the start up any more.
+void ShowMainWindow(QWidget& window);
 
 // Handles events until the main window has closed.
 void RunEventLoop();

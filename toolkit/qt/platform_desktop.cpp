@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QWidget>
 
 #include <cstdlib>
@@ -17,6 +18,14 @@ std::string ProgramName()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
 }
+
+void RunModalBox(std::unique_ptr<QMessageBox> box, std::function<void(QAbstractButton*)> closed)
+{
+    box->exec();
+    closed(box->clickedButton());
+}
+
+void ShowMainWindow(QWidget& window) { window.show(); }
 
 void RunEventLoop() { QApplication::exec(); }
 

@@ -4,8 +4,10 @@
 #include "toolkit/qt/errorbox.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QIcon>
+#include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
 
@@ -79,6 +81,31 @@ void PlaceMainWindow(QWidget& window, const QPoint&)
 }
 
 std::string ProgramName() { return kPageProgramName; }
+
+void RunModalBox(std::unique_ptr<QMessageBox> box, std::function<void(QAbstractButton*)> closed)
+{
+    // From here the box belongs to Qt: it deletes itself once it has closed.
+    QMessageBox* shown = box.release();
+    shown->setWindowModality(Qt::ApplicationModal);
+    // The program ends with its main window; the box of the start closes before that is shown.
+    shown->setAttribute(Qt::WA_QuitOnClose, false);
+    QObject::connect(shown, &QDialog::finished, shown, [shown, closed = std::move(closed)] {
+        shown->deleteLater();
+        Guard([&] { closed(shown->clickedButton()); });
+    });
+    shown->show();
+}
+
+void ShowMainWindow(QWidget& window)
+{
+    // A box of the start (the list's error) stands alone, as on a desktop, where it holds the
+    // start up until it is closed: the window comes once the last such box has closed.
+    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+        QObject::connect(box, &QDialog::finished, &window, Guarded([&window] { ShowMainWindow(window); }),
+                         Qt::QueuedConnection);
+    else
+        window.show();
+}
 
 void RunEventLoop()
 {
