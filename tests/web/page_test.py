@@ -470,14 +470,19 @@ def case_missing_list_ok(session):
     session.check_console()
 
 
-def wait_ended(session):
-    """The program has ended: the page says so in its own line, in Luxembourgish."""
+def wait_page_line(session, line, what):
+    """The program has stopped: the page puts its own line, in Luxembourgish, in the window's
+    place."""
     def probe():
-        text = session.page_text()
-        return text if ENDED_LINE in text else None
-    wait_or_fail("the page's line that the program ended", STEP_SECONDS, probe,
-                 lambda: f"the page does not say that the program ended; it shows {session.page_text()!r}",
-                 interval=0.2)
+        shown = session.driver.execute_script("return !document.getElementById('screen').hidden")
+        return line in session.page_text() and not shown
+    wait_or_fail(f"the page's line that {what}", STEP_SECONDS, probe,
+                 lambda: f"the page does not say that {what} in the window's place; it shows "
+                         f"{session.page_text()!r}", interval=0.2)
+
+
+def wait_ended(session):
+    wait_page_line(session, ENDED_LINE, "the program ended")
 
 
 def case_missing_list_abort(session):
@@ -504,12 +509,7 @@ def case_trap(session):
         "const script = document.createElement('script');"
         "script.textContent = \"setTimeout(() => { throw new WebAssembly.RuntimeError('Out of bounds memory access'); }, 0);\";"
         "document.body.appendChild(script);")
-
-    def probe():
-        shown = session.driver.execute_script("return !document.getElementById('screen').hidden")
-        return FAILED_LINE in session.page_text() and not shown
-    wait_or_fail("the page's line that the quiz could not run", STEP_SECONDS, probe,
-                 lambda: f"after the trap the page shows {session.page_text()!r}", interval=0.2)
+    wait_page_line(session, FAILED_LINE, "the quiz could not run")
 
 
 def case_touch(session):
