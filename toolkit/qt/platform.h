@@ -13,7 +13,7 @@ class QWidget;
 namespace toolkit {
 
 // Gets the application object ready for its platform; call it right after creating it. In the
-// browser the boxes' title bars, which Qt draws there itself, carry the quiz's icon.
+// browser it starts the bridge that shows the windows to screen readers.
 void PreparePlatform();
 
 // Places the main window: on a desktop at its position on the screen, in the browser at the
@@ -26,7 +26,7 @@ std::string ProgramName();
 // Shows the modal box, then hands the button that closed it (none if the box was closed
 // otherwise) to closed. A desktop waits here until the box has closed. The browser cannot wait
 // inside a handler: there this returns at once, and closed runs, guarded, once the box has
-// closed.
+// closed; there the box's title bar carries the quiz's icon.
 void RunModalBox(std::unique_ptr<QMessageBox> box, std::function<void(QAbstractButton*)> closed);
 
 // Shows the main window once no modal box holds the start up any more.

@@ -62,16 +62,22 @@ private:
     QWidget* m_window;
 };
 
-}  // namespace
-
-void PreparePlatform()
+// The boxes' title bars, which Qt draws itself in the browser, carry the quiz's icon. Its
+// pictures are decoded when the first box opens: at the start they held up the window's first
+// frame by some 9 ms, and the main window has no title bar.
+void SetBoxIcon()
 {
+    if (!QApplication::windowIcon().isNull())
+        return;
     QIcon icon;
     for (int size : kIconSizes)
         icon.addFile(QStringLiteral(":/tavr2/icons/%1/tavrin2.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
-    StartWebAccessibility();
 }
+
+}  // namespace
+
+void PreparePlatform() { StartWebAccessibility(); }
 
 void PlaceMainWindow(QWidget& window, const QPoint&)
 {
@@ -85,6 +91,7 @@ std::string ProgramName() { return kPageProgramName; }
 void RunModalBox(std::unique_ptr<QMessageBox> box, std::function<void(QAbstractButton*)> closed)
 {
     // From here the box belongs to Qt: it deletes itself once it has closed.
+    SetBoxIcon();
     QMessageBox* shown = box.release();
     shown->setWindowModality(Qt::ApplicationModal);
     // The program ends with its main window; the box of the start closes before that is shown.
