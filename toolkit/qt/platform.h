@@ -1,4 +1,4 @@
-// What the desktop and the browser do differently: the window's place, the program's name and icon, its end.
+// What the desktop and the browser do differently: the window's place, the program's name and icon, its modal boxes, its end.
 #pragma once
 
 #include <functional>

@@ -90,8 +90,8 @@ std::string ProgramName() { return kPageProgramName; }
 
 void RunModalBox(std::unique_ptr<QMessageBox> box, std::function<void(QAbstractButton*)> closed)
 {
-    // From here the box belongs to Qt: it deletes itself once it has closed.
     SetBoxIcon();
+    // From here the box belongs to Qt: it deletes itself once it has closed.
     QMessageBox* shown = box.release();
     shown->setWindowModality(Qt::ApplicationModal);
     // The program ends with its main window; the box of the start closes before that is shown.
